@@ -1,0 +1,5 @@
+#include "core/Entity.h"
+
+Entity::Entity()
+{
+}

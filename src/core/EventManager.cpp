@@ -1,0 +1,17 @@
+#include "core/EventManager.h"
+
+EventManager* gEventManager = nullptr;
+
+EventManager* EventManager::instance()
+{
+    static EventManager* manager = new EventManager;
+    return manager;
+}
+
+EventManager::EventManager()
+{
+}
+
+void EventManager::update()
+{
+}

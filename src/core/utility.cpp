@@ -1,0 +1,156 @@
+#include "core/utility.h"
+
+#include "core/Entity.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+bool readBetween(std::istream& in, std::string& out, char open, char close)
+{
+    // A stream that already failed must stay failed, so that an earlier
+    // numeric read failure is not hidden from the caller.
+    if (!in)
+        return false;
+
+    const std::istream::pos_type start = in.tellg();
+    auto giveUp = [&]() {
+        in.clear();
+        if (start != std::istream::pos_type(-1))
+            in.seekg(start);
+        return false;
+    };
+
+    char c;
+    do
+    {
+        if (!in.get(c))
+            return giveUp();
+    } while (c != open);
+
+    int depth = 1;
+    while (true)
+    {
+        if (!in.get(c))
+            return giveUp();
+        if (c == close)
+            --depth;
+        else if (c == open)
+            ++depth;
+        if (depth < 1)
+            return true;
+        out += c;
+    }
+}
+
+bool readDataLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+std::string printTime(double seconds, int decimals)
+{
+    std::string result;
+    if (seconds < 0.0)
+    {
+        result = "-";
+        seconds = -seconds;
+    }
+    const long long hours = static_cast<long long>(seconds / 3600.0);
+    const long long totalMinutes = static_cast<long long>(seconds / 60.0);
+    const long long totalSeconds = static_cast<long long>(seconds);
+    const long long m = totalMinutes % 60;
+    const long long s = totalSeconds % 60;
+    const double fraction = std::fmod(seconds, 1.0);
+
+    char buf[64];
+    if (hours != 0)
+        std::snprintf(buf, sizeof(buf), "%lld:%02lld:%02lld", hours, m, s);
+    else if (m != 0)
+        std::snprintf(buf, sizeof(buf), "%lld:%02lld", m, s);
+    else
+        std::snprintf(buf, sizeof(buf), "%lld", s);
+    result += buf;
+
+    if (decimals > 0)
+    {
+        if (decimals > 9)
+            decimals = 9;
+        const long long digits = static_cast<long long>(fraction * std::pow(10.0, decimals));
+        std::snprintf(buf, sizeof(buf), ".%0*lld", decimals, digits);
+        result += buf;
+    }
+    return result;
+}
+
+std::string printScoreWithCommas(int score)
+{
+    // The magnitude is taken in 64 bits so the most negative int is safe.
+    long long value = score;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? static_cast<unsigned long long>(-value) : static_cast<unsigned long long>(value);
+
+    std::string digits = std::to_string(magnitude);
+    std::string grouped;
+    const int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i)
+    {
+        if (i > 0 && (n - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return negative ? "-" + grouped : grouped;
+}
+
+void stripPrecedingSlashes(std::string& path)
+{
+    size_t i = 0;
+    while (i < path.size() && (path[i] == '/' || path[i] == '\\'))
+        ++i;
+    path.erase(0, i);
+}
+
+Entity* getHitEntity(const std::vector<osg::Node*>& nodePath)
+{
+    for (auto it = nodePath.rbegin(); it != nodePath.rend(); ++it)
+    {
+        osg::Node* node = *it;
+        if (node && node->className()[0] == 'e')
+            return static_cast<Entity*>(node);
+    }
+    return nullptr;
+}
+
+float interpolate(const float& p0, const float& m0, const float& p1, const float& m1, const float& t)
+{
+    const float A = 2.0f * (p0 - p1) + m0 + m1;
+    return A * t * t * t + (m1 - 3.0f * A - m0) / 2.0f * t * t + m0 * t + p0;
+}
+
+void resetLSIs(unsigned n, osg::ref_ptr<osgUtil::LineSegmentIntersector>* lsi)
+{
+    for (unsigned i = 0; i < n; ++i)
+        lsi[i]->reset();
+}
+
+void resetLSIsAndSetStart(unsigned n, osg::ref_ptr<osgUtil::LineSegmentIntersector>* lsi, const osg::Vec3f& start)
+{
+    for (unsigned i = 0; i < n; ++i)
+    {
+        lsi[i]->reset();
+        lsi[i]->setStart(start);
+    }
+}
+
+void resetLSIsAndSetEnd(unsigned n, osg::ref_ptr<osgUtil::LineSegmentIntersector>* lsi, const osg::Vec3f& end)
+{
+    for (unsigned i = 0; i < n; ++i)
+    {
+        lsi[i]->reset();
+        lsi[i]->setEnd(end);
+    }
+}

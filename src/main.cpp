@@ -1,0 +1,6 @@
+#include "core/Startup.h"
+
+int main()
+{
+    return quellvaneMain();
+}

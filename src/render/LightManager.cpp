@@ -1,0 +1,23 @@
+#include "render/LightManager.h"
+
+int gMaxLightsPerNode = 3;
+
+LightManager* LightManager::instance()
+{
+    static LightManager* manager = new LightManager;
+    return manager;
+}
+
+LightManager::LightManager()
+{
+}
+
+void LightManager::setMaxLightsPerNode(int n)
+{
+    gMaxLightsPerNode = n < 0 ? 0 : (n > 4 ? 4 : n);
+}
+
+int LightManager::getMaxLightsPerNode() const
+{
+    return gMaxLightsPerNode;
+}
