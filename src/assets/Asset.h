@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <osg/Node>
 #include <osg/ref_ptr>
+#include <osgText/Font>
 
 #include "assets/bimap.h"
 
 struct SDL_RWops;
+class SoundData;
 namespace osg { class State; }
 
 class Asset
@@ -99,8 +102,13 @@ public:
     static int fileSize(std::ifstream& f);
     static void concatenateStrings(std::string& out, const std::string& a, const std::string& b);
 
-    // --- tables
+    // --- tables (filled by the constructor and by init; see the class comment)
     bimap<Id, std::string> mTypeNames;
+    std::map<std::string, osg::ref_ptr<osg::Node>> mModels;
+    osg::ref_ptr<osgText::Font> mFont;
+    std::map<std::string, SoundData*> mSounds;                 // owned for the life of the process
+    std::map<std::string, std::vector<std::string>> mMusic;    // key -> items (full paths, "none", "repeat")
+    std::vector<std::string> mLevels;                          // level file names in list order
     int mMaxLightsPerNode = 4;
 };
 
