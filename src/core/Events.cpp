@@ -25,6 +25,67 @@ void registerCheatCodes()
 
 namespace
 {
+// The running game's targets: the global GUI, input manager and game.
+class GameEventTargets : public EventTargets
+{
+public:
+    int guiMode() override { return gGUI ? gGUI->mMode : -1; }
+    void setGUIMode(int mode) override
+    {
+        if (gGUI)
+            gGUI->setMode(mode);
+    }
+    void guiProcessEvent(SDL_Event& e) override
+    {
+        if (gGUI)
+            gGUI->processEvent(e);
+    }
+    void inputProcessEvent(SDL_Event& e) override
+    {
+        if (gInputManager)
+            gInputManager->processEvent(e);
+    }
+    void inputProcessDeviceEvent(SDL_Event& e) override
+    {
+        if (gInputManager)
+            gInputManager->processDeviceEvent(e);
+    }
+    void inputProcessState() override
+    {
+        if (gInputManager)
+            gInputManager->processState();
+    }
+    void resize(int w, int h) override { ::resize(w, h); }
+    void toggleFPS() override { ::toggleFPS(); }
+    void toggleFullscreen() override
+    {
+        ::toggleFullscreen();
+        if (gGUI)
+            gGUI->updateFullscreenChoice();
+    }
+    void unlockAllLevels() override
+    {
+        if (gGUI)
+            gGUI->unlockAllLevels();
+    }
+    void cheat(cheat_t id) override
+    {
+        // The game belongs to the loading thread until it has finished.
+        if (!gLoadingFinished || !gGame)
+            return;
+        switch (id)
+        {
+        case CHEAT_HEALTH: gGame->cheatHealth(); break;
+        case CHEAT_FULL_AMMO: gGame->cheatFullAmmo(); break;
+        case CHEAT_COLLIDE: gGame->cheatCollide(); break;
+        default: break;
+        }
+    }
+};
+
+GameEventTargets gGameEventTargets;
+EventTargets* gEventTargets = &gGameEventTargets;
+
 bool isKeyDown(const SDL_Event& e, SDL_Keycode key)
 {
     return e.type == SDL_KEYDOWN && e.key.keysym.sym == key;
@@ -40,7 +101,7 @@ bool handleHotKey(SDL_Event& e)
 {
     if (isKeyDown(e, SDLK_F1))
     {
-        toggleFPS();
+        gEventTargets->toggleFPS();
         return true;
     }
     if (isKeyDown(e, SDLK_F4) && altHeld(e))
@@ -50,8 +111,7 @@ bool handleHotKey(SDL_Event& e)
     }
     if (isKeyDown(e, SDLK_RETURN) && altHeld(e))
     {
-        toggleFullscreen();
-        gGUI->updateFullscreenChoice();
+        gEventTargets->toggleFullscreen();
         return true;
     }
     return false;
@@ -61,25 +121,25 @@ void fireCheat(cheat_t id)
 {
     if (id == CHEAT_UNLOCK_ALL_LEVELS)
     {
-        gGUI->unlockAllLevels();
+        gEventTargets->unlockAllLevels();
         return;
     }
-    if (gGUI->mMode != 3 || !gLoadingFinished || !gGame)
-        return;
-    switch (id)
-    {
-    case CHEAT_HEALTH: gGame->cheatHealth(); break;
-    case CHEAT_FULL_AMMO: gGame->cheatFullAmmo(); break;
-    case CHEAT_COLLIDE: gGame->cheatCollide(); break;
-    default: break;
-    }
+    // Typed outside play, a code is used up without effect.
+    if (gEventTargets->guiMode() == 3)
+        gEventTargets->cheat(id);
 }
 } // namespace
+
+void setEventTargets(EventTargets* targets)
+{
+    gEventTargets = targets ? targets : &gGameEventTargets;
+}
 
 void processCheat(SDL_Event& event)
 {
     if (event.type != SDL_KEYDOWN)
         return;
+    // SDL gives the lower-case key code whether Shift is held or not.
     const SDL_Keycode key = event.key.keysym.sym;
     if (key < SDLK_a || key > SDLK_z)
         return;
@@ -93,6 +153,7 @@ void processCheat(SDL_Event& event)
         int& c = mCheatCount[i++];
         const std::string& code = entry.second;
         const int n = static_cast<int>(code.size());
+        // The letter that breaks a sequence is not tried as a new start.
         if (c >= n)
             c = 0;
         else if (code[c] == letter)
@@ -127,33 +188,36 @@ void dispatchEvent(SDL_Event& e)
             std::cout << "Window shown" << std::endl;
             break;
         case SDL_WINDOWEVENT_RESIZED:
-            resize(e.window.data1, e.window.data2);
+            gEventTargets->resize(e.window.data1, e.window.data2);
             break;
         default:
             break;
         }
     }
 
-    if (!gGUI)
-        return;
-    switch (gGUI->mMode)
+    // Controllers come and go in any mode, the menus' included.
+    if (e.type == SDL_JOYDEVICEADDED || e.type == SDL_JOYDEVICEREMOVED)
+        gEventTargets->inputProcessDeviceEvent(e);
+
+    switch (gEventTargets->guiMode())
     {
     case 3:
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         {
-            gGUI->setMode(4);
-            gInputManager->processEvent(e);
+            gEventTargets->setGUIMode(4);
+            // The input manager still sees it, so held inputs can be let go.
+            gEventTargets->inputProcessEvent(e);
         }
         else if (isKeyDown(e, SDLK_ESCAPE))
-            gGUI->setMode(4);
+            gEventTargets->setGUIMode(4);
         else if (!handleHotKey(e))
-            gInputManager->processEvent(e);
+            gEventTargets->inputProcessEvent(e);
         break;
     case 2:
     case 4:
     case 5:
         if (!handleHotKey(e))
-            gGUI->processEvent(e);
+            gEventTargets->guiProcessEvent(e);
         break;
     default: // loading, exiting: events go nowhere
         break;
@@ -165,25 +229,33 @@ void processEvents()
     SDL_Event e;
     while (SDL_PollEvent(&e))
         dispatchEvent(e);
-    if (gGUI && gGUI->mMode == 3 && gInputManager)
-        gInputManager->processState();
+    if (gEventTargets->guiMode() == 3)
+        gEventTargets->inputProcessState();
 }
 
 void resize(int w, int h)
 {
-    if (gWindow)
+    // Some window managers report 0 for a minimised window; a view of no
+    // size would build a projection of infinities.
+    if (w < 1 || h < 1)
     {
-        if (!gFullscreen)
+        std::cout << "resize - ignoring window size " << w << "x" << h << std::endl;
+        return;
+    }
+    if (!gFullscreen)
+    {
+        if (gWindow)
         {
             SDL_SetWindowFullscreen(gWindow, 0);
             SDL_SetWindowSize(gWindow, w, h);
-            gWinW = w;
-            gWinH = h;
         }
-        else
-        {
-            SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
+        gWinW = w;
+        gWinH = h;
+    }
+    else if (gWindow)
+    {
+        // The stored size is kept for the return to windowed mode.
+        SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     // The game's views are built by the loading thread; touch them only once
     // it has finished.
@@ -217,6 +289,8 @@ void setViewports()
     int w = gWinW, h = gWinH;
     if (gWindow)
         SDL_GetWindowSize(gWindow, &w, &h);
+    if (w < 1 || h < 1)
+        return;
     if (gLoadingFinished && gGame)
         gGame->setViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
     if (gGUI)

@@ -15,6 +15,33 @@ enum cheat_t
     CHEAT_COLLIDE = 3,
 };
 
+// What the dispatch acts on: the menus, the input manager, the window and
+// the game's cheat effects. The running game's are the default; tests put
+// their own in place with setEventTargets.
+class EventTargets
+{
+public:
+    virtual ~EventTargets() = default;
+    // The GUI mode, -1 while there is no GUI yet.
+    virtual int guiMode() = 0;
+    virtual void setGUIMode(int mode) = 0;
+    virtual void guiProcessEvent(SDL_Event& e) = 0;
+    virtual void inputProcessEvent(SDL_Event& e) = 0;
+    // Joystick connection changes, in every mode.
+    virtual void inputProcessDeviceEvent(SDL_Event& e) = 0;
+    virtual void inputProcessState() = 0;
+    virtual void resize(int w, int h) = 0;
+    virtual void toggleFPS() = 0;
+    // Flips fullscreen and updates the settings screen's choice.
+    virtual void toggleFullscreen() = 0;
+    virtual void unlockAllLevels() = 0;
+    // Health, ammunition or collisions; only called while playing.
+    virtual void cheat(cheat_t id) = 0;
+};
+
+// Replaces the targets of the dispatch; null restores the game's.
+void setEventTargets(EventTargets* targets);
+
 extern std::map<cheat_t, std::string> mCheatCode;
 extern std::vector<int> mCheatCount;
 
