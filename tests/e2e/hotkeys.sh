@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts the real game under the test's X server, types hot keys into its
+# window with xdotool and checks their effect in the log: Alt+Return
+# toggles fullscreen (each toggle rebuilds the GL objects under a new context
+# id), Escape in the menus is left to the menus, and the devices are logged.
+set -u
+binary=$1
+data=$2
+work=$(mktemp -d /tmp/qv-e2e-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config
+export OSG_FILE_PATH=$data
+log=$XDG_CONFIG_HOME/marrowgate/quellvane/logfile.txt
+
+fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; kill -TERM $pid 2>/dev/null; exit 1; }
+count() { grep -c "$1" "$log" 2>/dev/null; }
+# Waits up to 10 s for the count of a log line to reach a value.
+waitfor() {
+  for _ in $(seq 1 100); do
+    [ "$(count "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$binary" >"$work/out" 2>"$work/err" &
+pid=$!
+waitfor "GUI mode = 2" 1 || fail "the menus never came up"
+grep -q "^joysticks:$" "$log" || fail "no device enumeration in the log"
+grep -q "controller mappings from .*gamecontrollerdb.txt" "$log" || fail "the mapping file was not loaded"
+
+wid=$(xdotool search --sync --limit 1 --name '^Quellvane$' 2>/dev/null | head -1)
+[ -n "$wid" ] || fail "no window"
+xdotool mousemove --window "$wid" 10 10
+
+before=$(count "OSG context ID = ")
+xdotool key --window "$wid" alt+Return
+waitfor "OSG context ID = " $((before + 1)) || fail "Alt+Return did not toggle fullscreen"
+before=$(count "OSG context ID = ")
+xdotool key --window "$wid" alt+Return
+waitfor "OSG context ID = " $((before + 1)) || fail "a second Alt+Return did not toggle back"
+
+# Return without Alt and Escape in the menus are the menus' keys.
+before=$(count "OSG context ID = ")
+xdotool key --window "$wid" Return Escape
+sleep 0.5
+[ "$(count "OSG context ID = ")" = "$before" ] || fail "Return alone toggled fullscreen"
+grep -q "GUI mode = 4" "$log" && fail "Escape paused the menus"
+
+xdotool key --window "$wid" alt+F4
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "Alt+F4 did not quit"
+wait $pid
+echo PASS
