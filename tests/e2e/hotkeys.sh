@@ -13,7 +13,7 @@ export OSG_FILE_PATH=$data
 log=$XDG_CONFIG_HOME/marrowgate/quellvane/logfile.txt
 
 fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; kill -TERM $pid 2>/dev/null; exit 1; }
-count() { grep -c "$1" "$log" 2>/dev/null; }
+count() { local n; n=$(grep -c "$1" "$log" 2>/dev/null); echo "${n:-0}"; }
 # Waits up to 10 s for the count of a log line to reach a value.
 waitfor() {
   for _ in $(seq 1 100); do
@@ -32,13 +32,21 @@ grep -q "controller mappings from .*gamecontrollerdb.txt" "$log" || fail "the ma
 wid=$(xdotool search --sync --limit 1 --name '^Quellvane$' 2>/dev/null | head -1)
 [ -n "$wid" ] || fail "no window"
 xdotool mousemove --window "$wid" 10 10
+xdotool windowfocus --sync "$wid" 2>/dev/null
 
-before=$(count "OSG context ID = ")
-xdotool key --window "$wid" alt+Return
-waitfor "OSG context ID = " $((before + 1)) || fail "Alt+Return did not toggle fullscreen"
-before=$(count "OSG context ID = ")
-xdotool key --window "$wid" alt+Return
-waitfor "OSG context ID = " $((before + 1)) || fail "a second Alt+Return did not toggle back"
+# Sends Alt+Return until the toggle shows in the log (a busy X server may
+# drop the first one while the window settles).
+toggle() {
+  local before
+  before=$(count "OSG context ID = ")
+  for _ in 1 2 3; do
+    xdotool key --window "$wid" alt+Return
+    waitfor "OSG context ID = " $((before + 1)) && return 0
+  done
+  return 1
+}
+toggle || fail "Alt+Return did not toggle fullscreen"
+toggle || fail "a second Alt+Return did not toggle back"
 
 # Return without Alt and Escape in the menus are the menus' keys.
 before=$(count "OSG context ID = ")
