@@ -15,3 +15,11 @@ EventManager::EventManager()
 void EventManager::update()
 {
 }
+
+void EventManager::event(int, Entity*)
+{
+}
+
+void EventManager::clear()
+{
+}

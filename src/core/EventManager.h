@@ -1,6 +1,8 @@
 #pragma once
 // Level events: causes raised by entities start actions on named entities
 // after per-difficulty delays.
+class Entity;
+
 class EventManager
 {
 public:
@@ -10,6 +12,10 @@ public:
 
     // Once per frame: runs the actions whose delay has passed.
     void update();
+    // Queues the level events with this cause whose sources name the entity.
+    void event(int cause, Entity* source);
+    // Forgets every event of the level; at each level clear.
+    void clear();
 
 private:
     EventManager();

@@ -8,7 +8,15 @@ LightManager* LightManager::instance()
     return manager;
 }
 
-LightManager::LightManager()
+LightManager::LightManager() : mFlareGroup(new osg::Group)
+{
+}
+
+void LightManager::update()
+{
+}
+
+void LightManager::reset()
 {
 }
 

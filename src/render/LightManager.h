@@ -1,5 +1,7 @@
 #pragma once
 // The pool of dynamic point lights and their per-view selection.
+#include <osg/Group>
+
 class LightManager
 {
 public:
@@ -12,8 +14,17 @@ public:
     void setMaxLightsPerNode(int n);
     int getMaxLightsPerNode() const;
 
+    // Once per frame while playing: ages and moves the active lights.
+    void update();
+    // Frees every light when a level is cleared.
+    void reset();
+    // Parent of the lights' lens flares; the game puts it into its scene.
+    osg::Group* getFlareGroup() const { return mFlareGroup.get(); }
+
 private:
     LightManager();
+
+    osg::ref_ptr<osg::Group> mFlareGroup;
 };
 
 // How many point lights each lit node evaluates; 3 until set at start-up.

@@ -103,12 +103,23 @@ TEST(StripPrecedingSlashes, RemovesBothKinds)
     EXPECT_EQ(b, "");
 }
 
+namespace
+{
+// The smallest concrete entity.
+class PlainEntity : public Entity
+{
+public:
+    Asset::Id getType() override { return Asset::NONE; }
+    void update() override {}
+};
+} // namespace
+
 TEST(GetHitEntity, FindsTheInnermostEntity)
 {
     EXPECT_EQ(getHitEntity({}), nullptr);
     osg::ref_ptr<osg::Group> root = new osg::Group;
-    osg::ref_ptr<Entity> outer = new Entity;
-    osg::ref_ptr<Entity> inner = new Entity;
+    osg::ref_ptr<Entity> outer = new PlainEntity;
+    osg::ref_ptr<Entity> inner = new PlainEntity;
     osg::ref_ptr<osg::Geode> geode = new osg::Geode;
     std::vector<osg::Node*> path{root.get(), outer.get(), inner.get(), geode.get()};
     EXPECT_EQ(getHitEntity(path), inner.get());

@@ -1,0 +1,120 @@
+#pragma once
+// The player's ship: a thrust-and-rotate lander flying in the play plane
+// under gravity, with a spinning hull, exhaust flames, landing gear, shield,
+// aiming laser and weapons. One per player slot, taken from the pool once by
+// Game::postInit and never returned; the same object serves every life.
+#include <osg/MatrixTransform>
+#include <osgUtil/IntersectionVisitor>
+
+#include "core/Connection.h"
+#include "core/Entity.h"
+
+class PlayerState;
+class ParticleSystem;
+
+class Ownship : public Entity
+{
+public:
+    Ownship();
+
+    // --- Entity slots
+    Asset::Id getType() override { return Asset::OWNSHIP; }
+    void reset() override;
+    void update() override;
+    void damage(float amount, osg::Vec3f position, osg::Vec3f direction, Entity* source) override;
+    float getElasticity() override;
+    void updateMatrix() override;
+
+    // --- placing and launching (called by Game)
+    void setIndex(unsigned int i);
+    unsigned int getIndex() const { return mIndex; }
+    void moveToSpawnPosition();
+    void preSpawn();
+    void spawn();
+    // True while the ship is hidden between a reset and its launch.
+    bool isWaitingForLaunch() const { return mSpawnTime == 3.0f; }
+
+    // --- controls (called by the input manager before update)
+    void thrust(float input);
+    void rotate(float input, float rate);
+    void shield();
+    void shoot();
+    void shootSecondary();
+    void setFire(bool held) { mFire = held; }
+    void rumble(float strength, float seconds);
+
+    // --- healing and effects from other entities
+    void repair(const float& amount);
+    void rechargeShield(const float& amount);
+    void rescueHuman();
+    void electrify(float amount);
+    void interactWithShapes();
+
+    PlayerState* getPlayerState() const { return mPlayerState; }
+    void setPlayerState(PlayerState* state) { mPlayerState = state; }
+    const osg::Vec3f& getCameraOffset() const { return mCameraOffset; }
+
+    bool mSpawning;
+    float mSputterTime;
+    float mSparkTime;
+    bool mResetWorldOnLaunch;
+    // 3.0 exactly after reset means "not launched"; spawn makes it 2.999.
+    float mSpawnTime;
+    float mSpawnPointX;
+    float mSpawnPointZ;
+    bool mRotating;
+    float mRotationSpeed;
+    float mRotationAccel;
+    float mBank;
+    float mBankSpeed;
+    bool mBanking;
+    float mGravityUpAngle;
+    osg::Matrixf mHeadingMatrix;
+    osg::ref_ptr<osg::MatrixTransform> mTilt;
+    osg::ref_ptr<osg::Group> mHull;
+    osg::ref_ptr<osg::Group> mShieldGroup;
+    bool mShieldRequested;
+    float mElectrifyCharge;
+    osg::ref_ptr<osg::MatrixTransform> mGlowCopy;
+    float mGlowPhase;
+    float mLaserBrightness;
+    Entity* mLaserTarget;
+    bool mGearFootContact[2];
+    float mGearExtension;
+    // The entity the hull touched this frame; Game::update clears it first.
+    Entity* mTouchedEntity;
+    int mLandedTime;
+    osg::ref_ptr<osg::MatrixTransform> mDoor[3];
+    osg::ref_ptr<osg::MatrixTransform> mGear[3];
+    float mLastThrust;
+    float mThrust;
+    float mTurn;
+    Connection mThrustLightLink;
+    Connection mThrustSoundLink;
+    Connection mWashForceLink;
+    float mDustAccumulator;
+    float mThrustVolume;
+    float mSwirlTime;
+    osg::ref_ptr<osgUtil::IntersectorGroup> mHullProbes;
+    osg::ref_ptr<osgUtil::IntersectorGroup> mGearProbes;
+    osg::Vec3f mCameraOffset;
+    unsigned int mIndex;
+    unsigned int mPlayerBit;
+    int mHitMask;
+    PlayerState* mPlayerState;
+    ParticleSystem* mEffectSystem;
+    // Fire input held this frame (set by input, consumed by update).
+    bool mFire;
+    float mFireTime;
+    float mDeathRayAmmoTime;
+    float mLightningTime[5];
+    osg::ref_ptr<osg::MatrixTransform> mLightningGroup;
+    int mBurstCount;
+    float mBurstInterval;
+    float mBurstAngle;
+    // The collision cheat clears it: the hull test then leaves out obstacles and terrain.
+    bool mCollideWithScenery;
+
+protected:
+    ~Ownship() override;
+};

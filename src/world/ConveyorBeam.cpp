@@ -1,0 +1,12 @@
+#include "world/ConveyorBeam.h"
+
+ConveyorBeam::ConveyorBeam() = default;
+ConveyorBeam::~ConveyorBeam() = default;
+
+void ConveyorBeam::update()
+{
+}
+
+void ConveyorBeam::influenceEntities()
+{
+}
