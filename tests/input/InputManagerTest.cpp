@@ -1,4 +1,5 @@
 #include "input/Board.h"
+#include "input/GameInputTarget.h"
 #include "input/InputManager.h"
 #include "input/Stick.h"
 
@@ -516,4 +517,16 @@ TEST_F(ManagerTest, NoShipNoInput)
     SDL_zero(quit);
     quit.type = SDL_QUIT;
     EXPECT_FALSE(m.processEvent(quit));
+}
+
+TEST(GameInputTarget, NothingOfTheGameIsTouchedWhileLoading)
+{
+    gLoadingFinished = false;
+    GameInputTarget target;
+    EXPECT_EQ(target.numPlayers(), 1u);
+    EXPECT_EQ(target.ship(0), nullptr);
+    target.pressFire(0);
+    target.pause();
+    EXPECT_EQ(target.deviceMapValue(0), 0);
+    EXPECT_EQ(target.deviceMapValue(1), -1);
 }
