@@ -41,8 +41,13 @@ Entity::~Entity() = default;
 
 void Entity::setName(const std::string& name)
 {
-    osg::Node::DescriptionList descriptions(1, name);
-    setDescriptions(descriptions);
+    // Assigned in place: pooled entities are renamed at every hand-out, and
+    // that must not allocate during play.
+    osg::Node::DescriptionList& descriptions = getDescriptions();
+    if (descriptions.size() != 1)
+        descriptions.assign(1, name);
+    else
+        descriptions[0] = name;
     osg::MatrixTransform::setName(name);
 }
 

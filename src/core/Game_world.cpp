@@ -308,9 +308,12 @@ void Game::removeExpiredEntities()
         }
 
         e->removeEmitters();
-        // The entity is kept alive by its pool (or by the Game for ships)
-        // while it leaves its parents.
-        mParentsCopy.assign(e->getParents().begin(), e->getParents().end());
+        // Pooled entities and ships are kept alive by their owners, but an
+        // entity whose only references are its parents must survive leaving them.
+        osg::ref_ptr<Entity> keep = e;
+        mParentsCopy.clear();
+        for (unsigned int i = 0; i < e->getNumParents(); ++i)
+            mParentsCopy.push_back(e->getParent(i));
         for (osg::Node* parent : mParentsCopy)
             parent->asGroup()->removeChild(e);
         e->mGridCell = nullptr;
