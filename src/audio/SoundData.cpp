@@ -6,6 +6,7 @@
 #include <osgDB/FileUtils>
 
 #include <cstdlib>
+#include <iostream>
 
 SoundData::~SoundData()
 {
@@ -20,7 +21,11 @@ bool SoundData::load(const char* file)
     SDL_RWops* rw = Asset::loadFileIntoRWops(path);
     if (!rw)
         return false;
-    mChunks.push_back(Mix_LoadWAV_RW(rw, 0));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    // The variant is kept even when null (it then never plays), but say why.
+    if (!chunk)
+        std::cout << "SoundData::load - could not decode \"" << path << "\": " << Mix_GetError() << std::endl;
+    mChunks.push_back(chunk);
     Asset::destroyRWops(rw);
     return true;
 }
