@@ -1,0 +1,86 @@
+#pragma once
+// The synthesis recipe of each effect, one function per sound.
+#include "Dsp.h"
+
+namespace sg
+{
+Stereo ownshipThrust(Rng& rng, int variant);
+Stereo ownshipShield(Rng& rng, int variant);
+Mono ownshipShieldHit(Rng& rng, int variant);
+Mono ownshipDamage(Rng& rng, int variant);
+Mono ownshipHit(Rng& rng, int variant);
+Mono ownshipLandingGear(Rng& rng, int variant);
+Mono spark(Rng& rng, int variant);
+Mono ionboltShoot(Rng& rng, int variant);
+Mono thermiteShoot(Rng& rng, int variant);
+Mono missileShoot(Rng& rng, int variant);
+Mono missileThrust(Rng& rng, int variant);
+Mono hit(Rng& rng, int variant);
+Mono weaponEmpty(Rng& rng, int variant);
+Mono changeWeapon(Rng& rng, int variant);
+Mono deathray(Rng& rng, int variant);
+Mono boom(Rng& rng, int variant);
+Mono boomAmbient(Rng& rng, int variant);
+Mono sparkAlien(Rng& rng, int variant);
+Mono burnPlasma(Rng& rng, int variant);
+Mono burnHuman(Rng& rng, int variant);
+Mono burnWreckage(Rng& rng, int variant);
+Mono burnBug(Rng& rng, int variant);
+Mono burnWood(Rng& rng, int variant);
+Mono spitHit(Rng& rng, int variant);
+Mono xenoblastShoot(Rng& rng, int variant);
+Mono xenoblastHit(Rng& rng, int variant);
+Mono seekerShoot(Rng& rng, int variant);
+Mono thumperStep(Rng& rng, int variant);
+Mono firebugStep(Rng& rng, int variant);
+Mono forceField(Rng& rng, int variant);
+Mono forceFieldActivate(Rng& rng, int variant);
+Mono forceFieldDeactivate(Rng& rng, int variant);
+Mono forceFieldActivateSlow(Rng& rng, int variant);
+Mono humanSplat(Rng& rng, int variant);
+Mono igniteHuman(Rng& rng, int variant);
+Mono humanScream(Rng& rng, int variant);
+Mono humanFall(Rng& rng, int variant);
+Mono humanStep(Rng& rng, int variant);
+Mono flareShoot(Rng& rng, int variant);
+Mono burnFlare(Rng& rng, int variant);
+Mono toggleHuman(Rng& rng, int variant);
+Mono conveyorStreamer(Rng& rng, int variant);
+Mono doorMove(Rng& rng, int variant);
+Mono doorStop(Rng& rng, int variant);
+Mono alarm(Rng& rng, int variant);
+Mono earnWeapon(Rng& rng, int variant);
+Mono earnPowerup(Rng& rng, int variant);
+Mono earnShield(Rng& rng, int variant);
+Mono earnRepair(Rng& rng, int variant);
+Mono earnShip(Rng& rng, int variant);
+Mono giveShip(Rng& rng, int variant);
+Mono tokenAppear(Rng& rng, int variant);
+Mono tokenVanish(Rng& rng, int variant);
+Mono scoreUp2(Rng& rng, int variant);
+Mono scoreUp3(Rng& rng, int variant);
+Mono scoreUp4(Rng& rng, int variant);
+Mono scoreDown3(Rng& rng, int variant);
+Mono scoreDown2(Rng& rng, int variant);
+Mono scoreDown1(Rng& rng, int variant);
+Mono infoIonbolt(Rng& rng, int variant);
+Mono infoThermite(Rng& rng, int variant);
+Mono infoLightning(Rng& rng, int variant);
+Mono infoSlug(Rng& rng, int variant);
+Mono infoDeathray(Rng& rng, int variant);
+Mono infoMissile(Rng& rng, int variant);
+Mono infoDefender(Rng& rng, int variant);
+Mono infoIonstorm(Rng& rng, int variant);
+Mono infoWmd(Rng& rng, int variant);
+Mono infoTeslarazer(Rng& rng, int variant);
+Mono levelEnd(Rng& rng, int variant);
+Mono rescue(Rng& rng, int variant);
+Mono tutorialInfo(Rng& rng, int variant);
+Mono screenPush(Rng& rng, int variant);
+Mono screenPop(Rng& rng, int variant);
+Mono widgetSelect(Rng& rng, int variant);
+Mono widgetClick(Rng& rng, int variant);
+Mono widgetFlipLeft(Rng& rng, int variant);
+Mono widgetFlipRight(Rng& rng, int variant);
+Mono tutorialBad(Rng& rng, int variant);
+} // namespace sg
