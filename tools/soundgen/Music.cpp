@@ -33,7 +33,7 @@ void Song::add(const Mono& note, float beat, float gain, float pan, float reverb
     }
 }
 
-Stereo Song::finish(float roomSize, float damping, float reverbLevel, float fadeBeats)
+Stereo Song::finish(float roomSize, float damping, float reverbLevel, float fadeBeats, float threshold, float ratio)
 {
     Reverb reverb(roomSize, damping, 1.0f);
     Stereo out(mDry.size());
@@ -47,20 +47,22 @@ Stereo Song::finish(float roomSize, float damping, float reverbLevel, float fade
     removeDc(out.l);
     removeDc(out.r);
 
-    // Gentle bus compression keeps the drums from dictating the level.
+    // Bus compression keeps the drums from dictating the level.
     normalize(out, 0.0f);
-    const float threshold = 0.35f, ratio = 2.5f;
-    const float attack = 1.0f - std::exp(-1.0f / (0.005f * kRate));
-    const float release = 1.0f - std::exp(-1.0f / (0.25f * kRate));
-    float env = 0.0f, gain = 1.0f;
+    // The envelope follows peaks at once (no transient slips past) and lets
+    // go slowly.
+    const float release = std::exp(-1.0f / (0.25f * kRate));
+    float env = 0.0f;
     for (size_t i = 0; i < out.size(); ++i)
     {
         const float level = std::max(std::fabs(out.l[i]), std::fabs(out.r[i]));
-        env += (level - env) * (level > env ? attack : release);
-        if ((i & 15) == 0)
-            gain = env > threshold ? std::pow(threshold / env, 1.0f - 1.0f / ratio) : 1.0f;
-        out.l[i] *= gain;
-        out.r[i] *= gain;
+        env = std::max(level, env * release);
+        if (env > threshold)
+        {
+            const float gain = std::pow(threshold / env, 1.0f - 1.0f / ratio);
+            out.l[i] *= gain;
+            out.r[i] *= gain;
+        }
     }
 
     // The end of the form fades into the reverb tail; the tail fades to silence.

@@ -22,8 +22,9 @@ public:
 
     // Mixes a rendered note in at a beat; pan -1 (left) .. 1 (right).
     void add(const Mono& note, float beat, float gain, float pan = 0.0f, float reverb = 0.2f);
-    // Reverb, gentle bus compression and levels; `fadeBeats` fades the end.
-    Stereo finish(float roomSize, float damping, float reverbLevel, float fadeBeats);
+    // Reverb, bus compression above `threshold` (of the peak) and levels;
+    // `fadeBeats` fades the end.
+    Stereo finish(float roomSize, float damping, float reverbLevel, float fadeBeats, float threshold, float ratio);
 
 private:
     float mBpm;

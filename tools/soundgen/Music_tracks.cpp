@@ -68,7 +68,7 @@ Stereo renderAmbient(const AmbientSpec& spec)
         song.add(bellNote(spec.melody[i], 4.0f, 1.0f, 0.35f), beat, 0.3f, 0.1f, 0.6f);
         song.add(bellNote(spec.melody[i] + 12, 2.5f, 2.0f, 0.2f), beat, 0.08f, -0.2f, 0.8f);
     }
-    return song.finish(0.9f, 0.35f, 0.9f, 2.0f);
+    return song.finish(0.9f, 0.35f, 0.9f, 2.0f, 0.35f, 2.5f);
 }
 
 Stereo menuTrack()
@@ -305,7 +305,7 @@ Stereo renderGroove(const GrooveSpec& spec)
             song.add(riser, barBeat, 0.25f, 0.0f, 0.5f);
         }
     }
-    return song.finish(0.6f, 0.5f, 0.6f, 6.0f);
+    return song.finish(0.6f, 0.5f, 0.6f, 6.0f, 0.2f, 3.0f);
 }
 
 const std::vector<int> kMinor = {0, 2, 3, 5, 7, 8, 10};
