@@ -4,6 +4,7 @@
 
 #include "core/Supplier.h"
 #include "player/Ownship.h"
+#include "player/PlayerState.h"
 #include "world/Obstacle.h"
 #include "world/WorldTestSupport.h"
 
@@ -350,4 +351,38 @@ TEST(GameWorld, ClearingALevelEmptiesTheWorldAndReturnsEverything)
     EXPECT_FALSE(game->hasGrid());
     EXPECT_TRUE(game->mActivateQueue.empty());
     EXPECT_TRUE(game->getSceneRoot()->containsNode(game->mGridRoot.get()));
+}
+
+TEST(GameWorld, RespawnCountdownRunsOnlyForPlayersStillInTheGame)
+{
+    Game* game = levelSizedGame(2);
+    setFrameRate(10.0f);
+    Ownship* ship0 = game->mOwnship[0].get();
+    Ownship* ship1 = game->mOwnship[1].get();
+    PlayerState* out = game->mUberView[1]->getPlayerState();
+    for (Ownship* s : {ship0, ship1})
+    {
+        s->mSpawnPointX = 40.0f;
+        s->mSpawnPointZ = 60.0f;
+        s->spawn();
+        s->mPos.set(500, 0, 500);
+    }
+    out->mInGame = false;
+    game->mRespawnCountdown[0] = 250;
+    game->mRespawnCountdown[1] = 250;
+    game->update();
+    game->update();
+    EXPECT_EQ(game->mRespawnCountdown[0], 50);
+    EXPECT_FALSE(ship0->isWaitingForLaunch());
+    game->update();
+    // Prepared for the next launch at its spawn point; the view follows it.
+    EXPECT_TRUE(ship0->isWaitingForLaunch());
+    EXPECT_EQ(ship0->mPos, osg::Vec3f(40, 0, 60));
+    EXPECT_EQ(game->mUberView[0]->mCameraTarget, osg::Vec3f(40, 0, 60));
+    EXPECT_EQ(game->mRespawnCountdown[1], 250);
+    EXPECT_FALSE(ship1->isWaitingForLaunch());
+    out->mInGame = true;
+    game->mRespawnCountdown[1] = 0;
+    for (int i = 0; i < 4; ++i)
+        game->mOwnship[i]->reset();
 }
