@@ -369,7 +369,9 @@ void SoundManager::update()
             continue;
         Sound& s = mSounds[c];
         s.mPosition += s.mVelocity * gFrameTime;
-        if (s.mVolume <= 0.0f)
+        // Also catches a NaN an owner may have written: such a loop could
+        // never fade out.
+        if (!(s.mVolume > 0.0f))
         {
             mMixer->haltChannel(c);
             s.disconnectAll();

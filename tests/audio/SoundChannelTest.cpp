@@ -208,6 +208,14 @@ TEST(SoundChannels, AnUnrefreshedLoopFadesOutAndIsFreed)
     rig.sound->update();
     EXPECT_FALSE(rig.ch(0).playing);
     EXPECT_EQ(quick.getFirstPeer(), nullptr);
+
+    // So does a volume that is not a number, which could never fade out.
+    rig.sound->playAndConnect(&quick, &s.data, 0.5f, kHere, kStill, 175.0f, 1.0f, -1);
+    ASSERT_NE(quick.getFirstPeer(), nullptr);
+    static_cast<Sound*>(quick.getFirstPeer())->mVolume = std::numeric_limits<float>::quiet_NaN();
+    rig.sound->update();
+    EXPECT_FALSE(rig.ch(0).playing);
+    EXPECT_EQ(quick.getFirstPeer(), nullptr);
 }
 
 TEST(SoundChannels, SoundsMoveWithTheirVelocityOncePerUpdate)
