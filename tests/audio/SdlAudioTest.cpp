@@ -183,7 +183,8 @@ TEST_F(RealMixer, TheDiskDeviceReceivesTheMenuMusicAndEffects)
         sound.close();
     }
     // Skip the first half second: the track fades in from silence.
-    EXPECT_GT(rawRms(out, 44100 * 4 / 2), 200.0);
+    const double musicRms = rawRms(out, 44100 * 4 / 2);
+    EXPECT_GT(musicRms, 200.0);
 
     const std::string fxOut = dir.file("fx.raw");
     setenv("SDL_DISKAUDIOFILE", fxOut.c_str(), 1);
@@ -197,5 +198,7 @@ TEST_F(RealMixer, TheDiskDeviceReceivesTheMenuMusicAndEffects)
         runFrames(sound, 0.5);
         sound.close();
     }
-    EXPECT_GT(rawRms(fxOut), 500.0);
+    const double fxRms = rawRms(fxOut);
+    EXPECT_GT(fxRms, 500.0);
+    std::cout << "music RMS " << musicRms << ", effect RMS " << fxRms << std::endl;
 }
