@@ -11,7 +11,7 @@ namespace
 {
 // --- calm pieces: pads, a sub line and sparse bells in a long reverb
 
-struct AmbientSpec
+struct AmbientPiece
 {
     float bpm;
     uint64_t seed;
@@ -23,24 +23,24 @@ struct AmbientSpec
     int melodyStartBar;
 };
 
-Stereo renderAmbient(const AmbientSpec& spec)
+Stereo renderAmbient(const AmbientPiece& piece)
 {
-    const int bars = static_cast<int>(spec.chords.size()) * spec.barsPerChord;
-    Song song(spec.bpm, bars, 6.0f, spec.seed);
+    const int bars = static_cast<int>(piece.chords.size()) * piece.barsPerChord;
+    Song song(piece.bpm, bars, 6.0f, piece.seed);
     Rng& rng = song.rng();
-    const float chordBeats = 4.0f * static_cast<float>(spec.barsPerChord);
+    const float chordBeats = 4.0f * static_cast<float>(piece.barsPerChord);
 
-    for (size_t c = 0; c < spec.chords.size(); ++c)
+    for (size_t c = 0; c < piece.chords.size(); ++c)
     {
-        const Chord& chord = spec.chords[c];
+        const Chord& chord = piece.chords[c];
         const float start = chordBeats * static_cast<float>(c);
-        const bool last = c + 1 == spec.chords.size();
+        const bool last = c + 1 == piece.chords.size();
         // Pads overlap the next chord by their release; the last one rings out.
         const float length = song.seconds(chordBeats) + (last ? 5.0f : 1.6f);
         for (size_t v = 0; v < chord.size(); ++v)
         {
             const float pan = (static_cast<float>(v) / std::max<size_t>(1, chord.size() - 1)) * 1.2f - 0.6f;
-            song.add(padNote(rng, chord[v], length, spec.padBrightness, c == 0 ? 3.0f : 1.2f, 2.0f), start, 0.22f,
+            song.add(padNote(rng, chord[v], length, piece.padBrightness, c == 0 ? 3.0f : 1.2f, 2.0f), start, 0.22f,
                      pan, 0.55f);
         }
         song.add(subNote(chord[0] - 12, length, 1.0f, 2.0f), start, 0.35f, 0.0f, 0.0f);
@@ -48,9 +48,9 @@ Stereo renderAmbient(const AmbientSpec& spec)
         // Bells on chord tones two octaves up; never in the opening bars.
         if (c == 0 || last)
             continue;
-        for (int step = 0; step < spec.barsPerChord * 8; ++step)
+        for (int step = 0; step < piece.barsPerChord * 8; ++step)
         {
-            const float p = (step % 4 == 0) ? spec.bellDensity * 1.6f : spec.bellDensity;
+            const float p = (step % 4 == 0) ? piece.bellDensity * 1.6f : piece.bellDensity;
             if (rng.uniform() >= p)
                 continue;
             const int tone = chord[1 + static_cast<size_t>(rng.below(static_cast<int>(chord.size()) - 1))];
@@ -60,13 +60,13 @@ Stereo renderAmbient(const AmbientSpec& spec)
         }
     }
 
-    for (size_t i = 0; i < spec.melody.size(); ++i)
+    for (size_t i = 0; i < piece.melody.size(); ++i)
     {
-        if (spec.melody[i] == 0)
+        if (piece.melody[i] == 0)
             continue;
-        const float beat = static_cast<float>(spec.melodyStartBar * 4) + 2.0f * static_cast<float>(i);
-        song.add(bellNote(spec.melody[i], 4.0f, 1.0f, 0.35f), beat, 0.3f, 0.1f, 0.6f);
-        song.add(bellNote(spec.melody[i] + 12, 2.5f, 2.0f, 0.2f), beat, 0.08f, -0.2f, 0.8f);
+        const float beat = static_cast<float>(piece.melodyStartBar * 4) + 2.0f * static_cast<float>(i);
+        song.add(bellNote(piece.melody[i], 4.0f, 1.0f, 0.35f), beat, 0.3f, 0.1f, 0.6f);
+        song.add(bellNote(piece.melody[i] + 12, 2.5f, 2.0f, 0.2f), beat, 0.08f, -0.2f, 0.8f);
     }
     return song.finish(0.9f, 0.35f, 0.9f, 2.0f, 0.35f, 2.5f);
 }
@@ -74,7 +74,7 @@ Stereo renderAmbient(const AmbientSpec& spec)
 Stereo menuTrack()
 {
     // "Drift": D minor, slow, wide and unhurried.
-    AmbientSpec s;
+    AmbientPiece s;
     s.bpm = 68.0f;
     s.seed = seedFrom("menu");
     s.chords = {
@@ -93,7 +93,7 @@ Stereo menuTrack()
 Stereo gameOverTrack()
 {
     // "Last Light": C minor, slower still, with a falling line.
-    AmbientSpec s;
+    AmbientPiece s;
     s.bpm = 62.0f;
     s.seed = seedFrom("gameover");
     s.chords = {
@@ -133,7 +133,7 @@ struct Section
     unsigned parts;
 };
 
-struct GrooveSpec
+struct GroovePiece
 {
     float bpm;
     int bars;
@@ -155,10 +155,10 @@ int bassRoot(int note)
     return 31 + ((note - 31) % 12 + 12) % 12;
 }
 
-unsigned partsAt(const GrooveSpec& spec, int bar)
+unsigned partsAt(const GroovePiece& piece, int bar)
 {
     unsigned parts = 0;
-    for (const Section& s : spec.sections)
+    for (const Section& s : piece.sections)
         if (bar >= s.startBar)
             parts = s.parts;
     return parts;
@@ -198,33 +198,33 @@ Phrase makePhrase(Rng& rng)
     return p;
 }
 
-Stereo renderGroove(const GrooveSpec& spec)
+Stereo renderGroove(const GroovePiece& piece)
 {
-    Song song(spec.bpm, spec.bars, 4.0f, spec.seed);
+    Song song(piece.bpm, piece.bars, 4.0f, piece.seed);
     Rng& rng = song.rng();
     const float step = 0.25f;  // beats per sixteenth
     Phrase phraseA = makePhrase(rng), phraseB = makePhrase(rng);
 
-    for (int bar = 0; bar < spec.bars; ++bar)
+    for (int bar = 0; bar < piece.bars; ++bar)
     {
-        const unsigned parts = partsAt(spec, bar);
-        const Chord& chord = spec.chords[static_cast<size_t>(bar) % spec.chords.size()];
+        const unsigned parts = partsAt(piece, bar);
+        const Chord& chord = piece.chords[static_cast<size_t>(bar) % piece.chords.size()];
         const float barBeat = static_cast<float>(bar * 4);
         const bool lastOfFour = bar % 4 == 3;
 
         for (int s = 0; s < 16; ++s)
         {
             const float beat = barBeat + step * static_cast<float>(s);
-            const float swing = (s % 2 == 1) ? spec.swingHats * step : 0.0f;
+            const float swing = (s % 2 == 1) ? piece.swingHats * step : 0.0f;
             if (parts & Kick)
             {
-                const std::string& k = (parts & HalfTime) ? std::string("x.........x.....") : spec.kick;
+                const std::string& k = (parts & HalfTime) ? std::string("x.........x.....") : piece.kick;
                 if (float lv = stepLevel(k, s))
                     song.add(kick(1.0f), beat, 0.9f * lv, 0.0f, 0.05f);
             }
             if (parts & Snare)
             {
-                const std::string& sn = (parts & HalfTime) ? std::string("........x.......") : spec.snare;
+                const std::string& sn = (parts & HalfTime) ? std::string("........x.......") : piece.snare;
                 if (float lv = stepLevel(sn, s))
                 {
                     song.add(snare(rng, 0.6f), beat, 0.45f * lv, 0.05f, 0.25f);
@@ -233,24 +233,24 @@ Stereo renderGroove(const GrooveSpec& spec)
             }
             if (parts & Hats)
             {
-                if (float lv = stepLevel(spec.hats, s))
+                if (float lv = stepLevel(piece.hats, s))
                     song.add(hat(rng, false), beat + swing, 0.22f * lv, 0.3f, 0.1f);
                 if (lastOfFour && s == 14)
                     song.add(hat(rng, true), beat, 0.2f, 0.3f, 0.2f);
             }
-            if ((parts & Hats16) && stepLevel(spec.hats, s) == 0.0f)
+            if ((parts & Hats16) && stepLevel(piece.hats, s) == 0.0f)
                 song.add(hat(rng, false), beat + swing, 0.09f, -0.3f, 0.1f);
             if ((parts & Shaker) && s % 2 == 1)
                 song.add(shaker(rng), beat + swing, 0.12f, -0.4f, 0.2f);
             if (parts & Bass)
             {
-                if (float lv = stepLevel(spec.bass, s))
+                if (float lv = stepLevel(piece.bass, s))
                 {
                     const bool octave = s % 8 == 6;
-                    Mono n = bassNote(bassRoot(chord[0]) + (octave ? 12 : 0), song.seconds(step * 1.6f), spec.bassCutoff,
+                    Mono n = bassNote(bassRoot(chord[0]) + (octave ? 12 : 0), song.seconds(step * 1.6f), piece.bassCutoff,
                                       1.6f, 3.0f * lv);
                     for (float& v : n)
-                        v = std::tanh(v * spec.bassDrive);
+                        v = std::tanh(v * piece.bassDrive);
                     song.add(n, beat, 0.42f * lv, 0.0f, 0.02f);
                 }
             }
@@ -258,7 +258,7 @@ Stereo renderGroove(const GrooveSpec& spec)
             {
                 const int size = static_cast<int>(chord.size());
                 int index;
-                if (spec.arpStyle == 1)
+                if (piece.arpStyle == 1)
                     index = s % 3;
                 else
                     index = (s / size) % 2 == 0 ? s % size : size - 1 - s % size;
@@ -284,7 +284,7 @@ Stereo renderGroove(const GrooveSpec& spec)
             const Phrase& ph = ((bar / 2) % 4 == 2) ? phraseB : phraseA;
             for (size_t i = 0; i < ph.steps.size(); ++i)
             {
-                const int note = scaleNote(spec.leadRoot, spec.scale, ph.degrees[i]);
+                const int note = scaleNote(piece.leadRoot, piece.scale, ph.degrees[i]);
                 const float len = song.seconds(step * static_cast<float>(ph.lengths[i])) * 0.9f;
                 song.add(leadNote(note, std::max(0.08f, len), 0.012f), barBeat + step * static_cast<float>(ph.steps[i]),
                          0.16f, 0.1f, 0.35f);
@@ -295,7 +295,7 @@ Stereo renderGroove(const GrooveSpec& spec)
         {
             Mono riser(samplesFor(song.seconds(4.0f)));
             Biquad bp;
-            Rng noise(spec.seed + static_cast<uint64_t>(bar));
+            Rng noise(piece.seed + static_cast<uint64_t>(bar));
             for (size_t i = 0; i < riser.size(); ++i)
             {
                 const float x = static_cast<float>(i) / static_cast<float>(riser.size());
@@ -314,7 +314,7 @@ const std::vector<int> kDorian = {0, 2, 3, 5, 7, 9, 10};
 Stereo driveTrack1()
 {
     // "Undercurrent": A minor, four on the floor.
-    GrooveSpec g;
+    GroovePiece g;
     g.bpm = 124.0f;
     g.bars = 36;
     g.seed = seedFrom("drive1");
@@ -341,7 +341,7 @@ Stereo driveTrack1()
 Stereo driveTrack2()
 {
     // "Pressure": E minor, syncopated bass, a half-time breakdown.
-    GrooveSpec g;
+    GroovePiece g;
     g.bpm = 132.0f;
     g.bars = 40;
     g.seed = seedFrom("drive2");
@@ -368,7 +368,7 @@ Stereo driveTrack2()
 Stereo driveTrack3()
 {
     // "Deep Run": D dorian, heavy half-time with chord stabs.
-    GrooveSpec g;
+    GroovePiece g;
     g.bpm = 116.0f;
     g.bars = 36;
     g.seed = seedFrom("drive3");
@@ -395,7 +395,7 @@ Stereo driveTrack3()
 Stereo interludeTrack()
 {
     // "Respite": C major, bells and a soft pulse between levels.
-    GrooveSpec g;
+    GroovePiece g;
     g.bpm = 96.0f;
     g.bars = 24;
     g.seed = seedFrom("interlude");
