@@ -49,10 +49,14 @@ actual=$(grep -E "^(Closing|Deleting|Destroying|Quitting)" "$log" | tr '\n' '|' 
 [ "$actual" = "$expected" ] || fail "shutdown lines: $actual"
 grep -q "Closing SoundManager" "$work/err" && fail "stdout reached stderr"
 
-# Started again, the log is truncated, not appended.
+# Started again, the log is truncated, not appended. Wait for the fresh log
+# to reach the menus so the signal arrives after SDL has taken it over.
 "$binary" >"$work/out2" 2>&1 &
 pid=$!
-sleep 1
+for _ in $(seq 1 600); do
+  grep -q "GUI mode = 2" "$log" 2>/dev/null && break
+  sleep 0.1
+done
 kill -TERM $pid; wait $pid
 [ "$(grep -c "Closing SoundManager" "$log")" = 1 ] || fail "log not truncated"
 echo PASS
