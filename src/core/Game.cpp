@@ -1,11 +1,15 @@
 #include "core/Game.h"
 
 #include <osg/CullFace>
+#include <osg/State>
 #include <osg/StateSet>
+#include <osgDB/Registry>
+#include <osgDB/SharedStateManager>
 
 #include "audio/SoundManager.h"
 #include "core/Entity.h"
 #include "core/Supplier.h"
+#include "input/InputManager.h"
 #include "player/Ownship.h"
 #include "player/PlayerState.h"
 #include "render/LightManager.h"
@@ -239,8 +243,11 @@ void Game::applyAntiAliasing()
 
 void Game::releaseGLObjects()
 {
+    osgDB::SharedStateManager* shared = osgDB::Registry::instance()->getSharedStateManager();
+    if (shared)
+        shared->releaseGLObjects(gState.get());
     if (mRoot.valid())
-        mRoot->releaseGLObjects();
+        mRoot->releaseGLObjects(gState.get());
     for (UberView* view : mUberView)
         view->releaseGLObjects();
 }
@@ -258,13 +265,17 @@ void Game::pauseGame(bool pause)
 
 void Game::updateDeviceMap()
 {
+    if (!gInputManager)
+        return;
+    gInputManager->createDeviceMap();
     for (unsigned int i = 0; i < mNumPlayers && i < 4; ++i)
     {
         PlayerState* ps = mUberView[i]->getPlayerState();
+        osg::Group* overlay = gInputManager->getControlsOverlay(i);
         if (mTutorial)
-            ps->setControlsOverlay(true, true, nullptr);
+            ps->setControlsOverlay(true, true, overlay);
         else
-            ps->setControlsOverlay(nullptr);
+            ps->setControlsOverlay(overlay);
     }
 }
 

@@ -255,7 +255,7 @@ void Game::update()
     keepEntitiesNearMovingObstaclesAwake();
     // 7. the entities themselves; ones added meanwhile wait for the next frame
     const unsigned int count = mActiveGroup->getNumChildren();
-    for (unsigned int i = 0; i < count; ++i)
+    for (unsigned int i = 0; i < count && i < mActiveGroup->getNumChildren(); ++i)
     {
         Entity* e = static_cast<Entity*>(mActiveGroup->getChild(i));
         e->mPrevPos = e->mPos;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "input/InputManager.h"
 #include "player/PlayerState.h"
 
 Ownship::Ownship()
@@ -124,8 +125,10 @@ void Ownship::shootSecondary()
 {
 }
 
-void Ownship::rumble(float, float)
+void Ownship::rumble(float strength, float seconds)
 {
+    if (gInputManager)
+        gInputManager->rumble(mIndex, strength, seconds);
 }
 
 void Ownship::repair(const float&)
