@@ -1,0 +1,9 @@
+// The streamers that run along a conveyor beam.
+varying vec2 texCoord;
+
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_FrontColor = gl_Color;
+    gl_Position = ftransform();
+}

@@ -1,0 +1,9 @@
+// A human's flashlight beam and its disks.
+varying vec2 texCoord;
+
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_FrontColor = gl_Color;
+    gl_Position = ftransform();
+}

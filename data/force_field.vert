@@ -1,0 +1,8 @@
+// The sheet of a barrier.
+varying vec2 texCoord;
+
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_Position = ftransform();
+}

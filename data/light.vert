@@ -1,0 +1,8 @@
+// Glowing quads of shots, seekers and flares.
+varying vec2 texCoord;
+
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_Position = ftransform();
+}

@@ -1,0 +1,8 @@
+// A lightning bolt: a textured strip.
+varying vec2 texCoord;
+
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_Position = ftransform();
+}

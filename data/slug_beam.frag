@@ -1,0 +1,16 @@
+// Texture times the colour and material diffuse, additive, with a matching glow.
+uniform sampler2D diffusetex;
+
+varying vec2 texCoord;
+
+void main()
+{
+    vec4 t = texture2D(diffusetex, texCoord) * gl_Color * gl_FrontMaterial.diffuse;
+    vec3 rgb = t.rgb * t.a;
+#ifdef USE_MRT
+    gl_FragData[0] = vec4(rgb, 0.0);
+    gl_FragData[1] = vec4(rgb, 0.0);
+#else
+    gl_FragColor = vec4(rgb, 0.0);
+#endif
+}

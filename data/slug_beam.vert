@@ -1,0 +1,9 @@
+// A beam strip with texture coordinates.
+varying vec2 texCoord;
+
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_FrontColor = gl_Color;
+    gl_Position = ftransform();
+}

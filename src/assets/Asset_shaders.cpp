@@ -1,0 +1,175 @@
+// The shader-program table: every program is built once with its define
+// block and compiled at once, so that start-up learns how many point lights
+// per node the driver can take.
+#include "assets/Asset.h"
+
+#include <osg/GLExtensions>
+#include <osg/Shader>
+#include <osg/State>
+#include <osgDB/FileUtils>
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+const char* const kMRT = "#define USE_MRT\n";
+
+// The defines accumulate: each program takes the buffer as it is, and later
+// lines are appended until the next reset.
+class DefineBuffer
+{
+public:
+    void reset() { mText = kMRT; }
+    void add(const char* define) { mText += std::string("#define ") + define + "\n"; }
+    const std::string& text() const { return mText; }
+
+private:
+    std::string mText;
+};
+} // namespace
+
+std::string Asset::composeShaderSource(const std::string& defines, const std::string& source)
+{
+    if (defines.empty())
+        return source;
+    return defines + "\n" + source;
+}
+
+bool Asset::loadShaderSource(const char* name, std::string& source)
+{
+    std::string path = osgDB::findDataFile(name);
+    if (path.empty())
+        path = name;  // so that the log line names the missing file
+    std::stringstream text;
+    if (!openFileForLoading(path, text))
+        return false;
+    source = text.str();
+    return true;
+}
+
+bool Asset::setupShader(OsgProgram key, const char* vertexFile, const char* fragmentFile,
+                        std::string vertexDefines, std::string fragmentDefines)
+{
+    std::string vertexSource, fragmentSource;
+    loadShaderSource(vertexFile, vertexSource);
+    loadShaderSource(fragmentFile, fragmentSource);
+    return setupShader(key, vertexSource, fragmentSource, vertexDefines, fragmentDefines);
+}
+
+bool Asset::setupShader(OsgProgram key, const std::string& vertexSource, const std::string& fragmentSource,
+                        std::string vertexDefines, std::string fragmentDefines)
+{
+    osg::ref_ptr<osg::Shader> vertex =
+        new osg::Shader(osg::Shader::VERTEX, composeShaderSource(vertexDefines, vertexSource));
+    osg::ref_ptr<osg::Shader> fragment =
+        new osg::Shader(osg::Shader::FRAGMENT, composeShaderSource(fragmentDefines, fragmentSource));
+
+    osg::ref_ptr<osg::Program> program = new osg::Program;
+    mPrograms[key] = program;
+    program->addShader(vertex.get());
+    program->addShader(fragment.get());
+
+    if (!mCompilePrograms || !mCanCompile)
+        return false;
+    program->compileGLObjects(*gState);
+    osg::Program::PerContextProgram* pcp = program->getPCP(*gState);
+    return pcp && pcp->isLinked();
+}
+
+void Asset::buildPrograms()
+{
+    mCanCompile = false;
+    if (mCompilePrograms)
+    {
+        // The driver is asked afresh: the library keeps what it learnt per
+        // context number, and that may describe a context that is gone.
+        // Without a current context the entry points are missing; then
+        // nothing is compiled and no program counts as linked.
+        osg::GLExtensions::Set(gState->getContextID(), new osg::GLExtensions(gState->getContextID()));
+        gState->initializeExtensionProcs();
+        const osg::GLExtensions* extensions = gState->get<osg::GLExtensions>();
+        mCanCompile = extensions && extensions->isGlslSupported;
+        if (!mCanCompile)
+            std::cout << "Asset::buildPrograms() - no OpenGL context with shaders, programs not compiled" << std::endl;
+    }
+
+    mPrograms[PRG_NONE] = new osg::Program;
+    setupShader(PRG_GALAXY, "galaxy.vert", "galaxy.frag", "", "");
+    setupShader(PRG_SHADEBOX, "shadebox.vert", "shadebox.frag", "", "");
+    setupShader(PRG_TEXT, "text.vert", "text.frag", "", "");
+    setupShader(PRG_SIMPLE, "simple.vert", "simple.frag", "", "");
+    setupShader(PRG_GUI_FLARE, "gui_flare.vert", "gui_flare.frag", "", "");
+
+    DefineBuffer defines;
+    auto build = [&](OsgProgram key, const char* vertexFile, const char* fragmentFile) {
+        return setupShader(key, vertexFile, fragmentFile, defines.text(), defines.text());
+    };
+
+    defines.reset();
+    build(PRG_DEPTH, "depth.vert", "depth.frag");
+    defines.add("USE_RECTANGULAR_TEXTURES");
+    build(PRG_COMPOSITE, "composite.vert", "composite.frag");
+
+    // Only the point-light variants decide the light limit: a failure with
+    // n lights caps it at n - 1, across all three families.
+    mMaxLightsPerNode = 4;
+    const char* const lights[4] = {"LIGHT0", "LIGHT1", "LIGHT2", "LIGHT3"};
+    auto buildFamily = [&](int base, const char* vertexFile, const char* fragmentFile) {
+        build(static_cast<OsgProgram>(base - 1), vertexFile, fragmentFile);
+        defines.add("DIRECTIONAL_LIGHTING");
+        build(static_cast<OsgProgram>(base), vertexFile, fragmentFile);
+        for (int n = 1; n <= 4; ++n)
+        {
+            defines.add(lights[n - 1]);
+            const bool linked = build(static_cast<OsgProgram>(base + n), vertexFile, fragmentFile);
+            if (mCompilePrograms && !linked)
+                mMaxLightsPerNode = std::min(mMaxLightsPerNode, n - 1);
+        }
+    };
+
+    defines.reset();
+    buildFamily(PRG_TERRAIN, "master.vert", "master.frag");
+    defines.reset();
+    defines.add("EMIT");
+    buildFamily(PRG_ENTITY, "master.vert", "master.frag");
+    defines.reset();
+    buildFamily(PRG_PARTICLE, "particle.vert", "particle.frag");
+    std::cout << "Maximum lights per node = " << mMaxLightsPerNode << std::endl;
+
+    defines.reset();
+    build(PRG_CROSS_SECTION_FLAT, "cross_section.vert", "cross_section_flat.frag");
+    build(PRG_CROSS_SECTION_RADIAL, "cross_section.vert", "cross_section_radial.frag");
+    build(PRG_CONVEYOR_BEAM_RING, "conveyor_beam_ring.vert", "conveyor_beam_ring.frag");
+    build(PRG_CONVEYOR_BEAM_STREAMER, "conveyor_beam_streamer.vert", "conveyor_beam_streamer.frag");
+    build(PRG_INTERFACE_SPARKLE, "interface_sparkle.vert", "interface_sparkle.frag");
+    build(PRG_OBJECT_GLOW, "object_glow.vert", "object_glow.frag");
+    build(PRG_SIMPLE_MRT, "simple.vert", "simple.frag");
+    build(PRG_SHIELD, "shield.vert", "shield.frag");
+    build(PRG_LASER, "laser.vert", "laser.frag");
+    build(PRG_LIGHTNING, "lightning.vert", "lightning.frag");
+    build(PRG_SLUG_BEAM, "slug_beam.vert", "slug_beam.frag");
+    build(PRG_DEATHRAY, "deathray.vert", "deathray.frag");
+    build(PRG_FOSSIL, "fossil.vert", "fossil.frag");
+    build(PRG_FORCE_FIELD, "force_field.vert", "force_field.frag");
+    build(PRG_TELEPORTER, "teleporter.vert", "teleporter.frag");
+    build(PRG_HOLE, "hole.vert", "hole.frag");
+    build(PRG_TEXT_MRT, "text.vert", "text.frag");
+    build(PRG_TOKEN, "token.vert", "token.frag");
+    build(PRG_LIGHT, "light.vert", "light.frag");
+    build(PRG_FLASHLIGHT, "flashlight.vert", "flashlight.frag");
+    build(PRG_LENS_FLARE, "lens_flare.vert", "lens_flare.frag");
+    build(PRG_GLOW, "glow.vert", "glow.frag");
+
+    defines.reset();
+    build(PRG_DOWNSAMPLE, "downsample.vert", "downsample.frag");
+    defines.add("USE_RECTANGULAR_TEXTURES");
+    build(PRG_DOWNSAMPLE_RECT, "downsample.vert", "downsample.frag");
+
+    defines.reset();
+    defines.add("BLUR_HORIZONTAL");
+    build(PRG_BLUR_HORIZONTAL, "blur.vert", "blur.frag");
+    defines.reset();
+    defines.add("BLUR_VERTICAL");
+    build(PRG_BLUR_VERTICAL, "blur.vert", "blur.frag");
+}
