@@ -326,6 +326,16 @@ void Game::setDirectionalLightColor(const int& i, const osg::Vec3f& color, const
     if (!isLightIndex(i))
         return;
     DirLight& light = mDirLight[i];
+    // The fade runs only while time remains, so a fade of no time would
+    // never arrive: it applies at once instead.
+    if (ms <= 0)
+    {
+        light.color = color;
+        light.fadeRemaining = 0;
+        light.colorUniform->set(color * light.flickerFactor);
+        computeShadowColor();
+        return;
+    }
     light.fadeStart = light.color;
     light.fadeTarget = color;
     light.fadeDuration = ms;

@@ -6,7 +6,7 @@
 // Created by the loading thread; used by the main thread only after loading
 // has finished. Split by aspect: Game.cpp (object, views, lights),
 // Game_world.cpp (entities and the frame), Game_grid.cpp (grid and queries),
-// Game_gravity.cpp, Game_flow.cpp (level flow, scoring, saved games).
+// Game_gravity.cpp, Game_flow.cpp (level flow, scoring), Game_save.cpp.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,7 +16,6 @@
 #include <osg/Uniform>
 #include <osg/Vec2f>
 #include <osg/Vec3f>
-#include <osgUtil/IntersectionVisitor>
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
 
@@ -171,7 +170,9 @@ public:
     void startTutorial();
     void setLevelIndex(unsigned int i);
     void enableLevelBonuses(bool on);
-    void initLevel();
+    // Loads mNextLevelFile; false (logged, nothing to play) when there is no
+    // next level or its file cannot be read.
+    bool initLevel();
     // Takes every entity out of the world and back to the pools, drops the
     // grid and resets the managers, gravity and lights for the next level.
     void clearLevel();
@@ -180,10 +181,17 @@ public:
     void iDied(Ownship* ship, Entity* killer);
     void endGame(bool aborted);
     void pressFire(unsigned int player);
+    // ---- saved games (Game_save.cpp)
+    // Writes the current slot through a temporary file; the old save stays
+    // whole when writing fails.
     void writeSavedGame();
     bool doesSavedGameExist(int& numPlayers);
+    // Reads the current slot into the game; nothing changes when it fails.
     bool restoreSavedGame();
     static void deleteSavedGame();
+    // The kind of game: one player; two or more with deathmatch rules.
+    bool isSinglePlayer() const;
+    bool isDeathmatchGame() const;
     int score(int points, Entity* scorer, const osg::Vec3f& position, bool bruteForce);
     void increaseScoreMultiplier(const int& points, Entity* scorer);
     void decreaseTokenSpawnCountdown(const int& points, Entity* scorer);
@@ -268,6 +276,13 @@ private:
     void updatePlayers();
     void updateManagers();
     void raiseEvent(int cause, Entity* source);
+    // A deathmatch respawn at a random spawn shape; no shape, no move.
+    void moveSpawnPointToRandomShape(Ownship* ship);
+    // Records the level as completed (and writes the settings when that is news).
+    bool completeLevel(const std::string& file, bool& nextUnlocked);
+
+    // The last restore failed only because its level is not in the data path.
+    bool mRestoreLevelMissing = false;
 
     // A candidate of a sorted query: its squared distance and scan order.
     struct Candidate

@@ -11,6 +11,8 @@ GUI* gGUI = nullptr;
 
 GUI::GUI()
 {
+    // Level 0 is always open, whatever the settings file says.
+    unlockLevel(0);
     mMode = 0;
 }
 

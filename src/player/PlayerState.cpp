@@ -9,53 +9,12 @@ PlayerState::PlayerState()
       mAmmo{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, mPowerUp{0, 0, 0, 0}, mBonusesOn(true), mBonus{0, 0, 0, 0, 0, 0, 0},
       mNumHumans(0), mNumRescued(0), mSavior(false), mSpeedSamples(0), mSpeedSum(0.0f), mScoreWindow(0.0f),
       mDeaths(0), mBonusLineDelay(0), mBonusLine(-1), mMultiplier(1), mMultiplierPoints(0),
-      mMultiplierDelay(0.0f), mTokenCountdown(800), mExtraShipCountdown(8), mGiveShipCountdown(5), mSpeed(0.0f)
+      mMultiplierDelay(0.0f), mTokenCountdown(800), mExtraShipCountdown(8), mGiveShipCountdown(5), mSpeed(0.0f),
+      mLevelUnlockedShown(false)
 {
 }
 
 PlayerState::~PlayerState() = default;
-
-void PlayerState::initGame(Mode mode)
-{
-    mMode = mode;
-    mInGame = true;
-    mShipLaunched = false;
-    mInLevel = true;
-}
-
-void PlayerState::initLevel(int humans, std::string, bool)
-{
-    mNumHumans = humans;
-}
-
-bool PlayerState::launchShip()
-{
-    mShipLaunched = true;
-    mInLevel = true;
-    return true;
-}
-
-void PlayerState::addShip()
-{
-    ++mNumShips;
-    mInGame = true;
-}
-
-void PlayerState::setNumShips(int n)
-{
-    mNumShips = std::max(n, 0);
-}
-
-void PlayerState::shipDestroyed(int, const osg::Vec3f&)
-{
-    mShipLaunched = false;
-}
-
-void PlayerState::frag(int n)
-{
-    mLevelFrags += n;
-    mTotalFrags += n;
-}
 
 void PlayerState::setLife(float life)
 {
@@ -65,21 +24,6 @@ void PlayerState::setLife(float life)
 void PlayerState::setShield(float shield)
 {
     mShield = std::min(std::max(shield, 0.0f), 100.0f);
-}
-
-void PlayerState::levelComplete(bool, int& bonus)
-{
-    bonus = 0;
-    mInLevel = false;
-}
-
-void PlayerState::levelCompleteByAllPlayers(bool, bool)
-{
-}
-
-void PlayerState::gameOver(bool)
-{
-    mInGame = false;
 }
 
 void PlayerState::waitToLaunchShip()
@@ -102,11 +46,6 @@ void PlayerState::increaseScoreMultiplier(const int&)
 
 void PlayerState::decreaseTokenSpawnCountdown(const int&)
 {
-}
-
-void PlayerState::setOptionalTokens(std::vector<int>& kinds)
-{
-    mOptionalTokens = kinds;
 }
 
 int PlayerState::maybeSpawnToken(std::vector<int>&)
@@ -197,14 +136,6 @@ float PlayerState::getPowerUpTime(PowerUp p)
     return p >= 0 && p <= 3 ? mPowerUp[p] : 0.0f;
 }
 
-void PlayerState::updatePowerUps()
-{
-}
-
-void PlayerState::update()
-{
-}
-
 void PlayerState::setDimensions(int, int, int, int)
 {
 }
@@ -225,11 +156,3 @@ void PlayerState::setupPositions()
 {
 }
 
-void PlayerState::write(std::ofstream&)
-{
-}
-
-bool PlayerState::read(std::ifstream&)
-{
-    return false;
-}

@@ -120,8 +120,16 @@ public:
     void setupPositions();
 
     // --- saved games
-    void write(std::ofstream& out);
+    // Writes the player's block of a saved game; always true.
+    bool write(std::ofstream& out);
+    // Reads a block back; false on a value that cannot be read or a block
+    // that ends before "playerstateend". Values read before stay.
     bool read(std::ifstream& in);
+
+    // Rounds a weapon holds at most (-1: unlimited) and the drop weight of
+    // each optional token kind.
+    static const int weapon_limit[10];
+    static const int token_probability[13];
 
     int mIndex;
     Mode mMode;
@@ -157,6 +165,8 @@ public:
     int mGiveShipCountdown;
     // The ship's current speed, written by the ship every frame.
     float mSpeed;
+    // "New level unlocked" is shown at the level end.
+    bool mLevelUnlockedShown;
 
 protected:
     ~PlayerState() override;
