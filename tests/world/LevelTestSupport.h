@@ -66,8 +66,9 @@ public:
         if (!gAsset)
             gAsset = new Asset(Asset::NO_GL);
         gAsset->mModels["tile_test"] = makeTestTile();
-        if (!gGUI)
-            gGUI = new GUI;
+        // A GUI of its own for every test: slots and progress start fresh.
+        delete gGUI;
+        gGUI = new GUI;
         gEventManager = EventManager::instance();
         freshGame(1);
         gGame->mDeathmatch = false;

@@ -268,7 +268,8 @@ TEST_F(LevelTest, EntitiesWithoutTheActiveFlagWaitInTheInactiveGroup)
 
 TEST_F(LevelTest, DecorationsComeFromTheRegistryOrFromAFile)
 {
-    osgDB::writeNodeFile(*makeTestTile(), mDir.file("rock.osgt"));
+    osg::ref_ptr<osg::Node> rock = makeTestTile();
+    osgDB::writeNodeFile(*rock, mDir.file("rock.osgt"));
     CaptureLog log;
     Loader loader;
     ASSERT_TRUE(loadText("decorations\n"
