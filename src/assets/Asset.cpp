@@ -4,6 +4,7 @@
 #include "audio/SoundData.h"
 #include "core/Globals.h"
 #include "core/utility.h"
+#include "gui/GUI.h"
 
 #include <osg/State>
 #include <osgDB/FileUtils>
@@ -211,6 +212,16 @@ std::string Asset::getMaterialName(int index) const
     auto it = mMaterials.begin();
     std::advance(it, index);
     return it->first;
+}
+
+bool Asset::completeLevel(const std::string& file, bool& nextUnlocked)
+{
+    if (!gGUI)
+        return false;
+    const bool completed = gGUI->completeLevel(file, nextUnlocked);
+    if (completed)
+        gGUI->writeData();
+    return completed;
 }
 
 void Asset::fillTypeNames(bimap<Id, std::string>& table)

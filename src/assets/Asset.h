@@ -244,6 +244,9 @@ public:
     std::vector<std::string> getMusic(const std::string& key);
     // The name of the material at that position of the sorted table; "" out of range.
     std::string getMaterialName(int index) const;
+    // Marks a level completed in the menus' records and saves them when that
+    // was news; returns whether it was (nextUnlocked: the next level opened).
+    bool completeLevel(const std::string& file, bool& nextUnlocked);
 
     // --- list readers (the constructor and init feed them the list files)
     void readLevelsList(std::istream& in);
