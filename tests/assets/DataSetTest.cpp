@@ -259,6 +259,10 @@ TEST(DataSet, ModelsAreClosedAndFaceOutwards)
     for (const auto& r : listRecords("models", true))
     {
         SCOPED_TRACE(r[0]);
+        // Terrain tiles are open on purpose: a top band and a front face,
+        // warped onto the level and never seen from behind.
+        if (r[0].rfind("tile_", 0) == 0)
+            continue;
         const Triangles t = trianglesOf(data.asset.getModel(r[0]));
         ASSERT_FALSE(t.corners.empty());
         EXPECT_TRUE(t.closed());

@@ -3,6 +3,7 @@
 // argument. The font is copied from the file given as the second argument,
 // with the licence file given as the third beside it.
 #include "Models.h"
+#include "Terrain.h"
 #include "TextRaster.h"
 #include "Textures.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     makeEnemyModels(out);
     makeWorldModels(out);
     makeMenuModels(out);
+    makeTerrainMaterials(out);
+    makeTerrainTiles(out);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "assetgen: " << out.files() << " files in " << seconds << " s" << std::endl;
