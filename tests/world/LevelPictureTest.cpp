@@ -70,7 +70,10 @@ float drawLevel(const std::string& level, float x, float z, float depth)
 
 TEST(LevelPicture, EveryShippedLevelShowsItsTerrainAroundTheStart)
 {
-    GLContext gl(kWidth, kHeight);
+    // Kept to the end of the process: closing it unloads the driver, whose
+    // own small allocations would then show up as leaks of no module.
+    static GLContext* context = new GLContext(kWidth, kHeight);
+    GLContext& gl = *context;
     QV_REQUIRE_GL(gl);
     TempDir config;
     DataPath path(buildDataDir());
