@@ -25,6 +25,30 @@
 #include "world/Circle.h"
 #include "world/Segment.h"
 
+namespace
+{
+const float kTwoPi = 6.2831855f;
+const float kDegToRad = 0.017453292519943295f;
+const int kScoreFloor = -10000000;
+
+PlayerState* stateOf(UberView* view)
+{
+    return view->getPlayerState();
+}
+
+void startMusicList(const std::string& key)
+{
+    if (gSoundManager && gAsset)
+        gSoundManager->startMusic(gAsset->getMusic(key));
+}
+
+void setLaunched(unsigned int player, bool launched)
+{
+    if (gInputManager)
+        gInputManager->setLaunched(player, launched);
+}
+} // namespace
+
 void Game::clearLevel()
 {
     if (!mRoot.valid())
@@ -69,30 +93,6 @@ void Game::clearLevel()
     for (UberView* view : mUberView)
         view->getPlayerState()->mBonusesOn = true;
 }
-
-namespace
-{
-const float kTwoPi = 6.2831855f;
-const float kDegToRad = 0.017453292519943295f;
-const int kScoreFloor = -10000000;
-
-PlayerState* stateOf(UberView* view)
-{
-    return view->getPlayerState();
-}
-
-void startMusicList(const std::string& key)
-{
-    if (gSoundManager && gAsset)
-        gSoundManager->startMusic(gAsset->getMusic(key));
-}
-
-void setLaunched(unsigned int player, bool launched)
-{
-    if (gInputManager)
-        gInputManager->setLaunched(player, launched);
-}
-} // namespace
 
 bool Game::isSinglePlayer() const
 {

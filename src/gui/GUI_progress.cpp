@@ -42,9 +42,17 @@ void GUI::setSlotName(int slot, const std::string& name)
 {
     if (slot < 0)
         slot = mSaveSlot;
-    // The pilot name field holds 16 characters.
-    if (slot < 6)
-        mSlotName[slot] = name.substr(0, 16);
+    if (slot >= 6)
+        return;
+    // Saved games keep the name in braces on one line: braces and line
+    // breaks would end it early. The field holds 16 characters.
+    std::string clean;
+    for (char c : name)
+    {
+        if (c != '{' && c != '}' && c != '\n' && c != '\r')
+            clean += c;
+    }
+    mSlotName[slot] = clean.substr(0, 16);
 }
 
 bool GUI::isLevelCompleted(std::string file)

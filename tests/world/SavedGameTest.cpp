@@ -121,6 +121,12 @@ TEST_F(SavedGameTest, ALevelEndWritesTheSlotAndEverySlotRestores)
     }
 }
 
+TEST_F(SavedGameTest, ThePilotNameStaysOnItsLine)
+{
+    gGUI->setSlotName(0, "A{n}n\nof the {deep} caves");
+    EXPECT_EQ("Annof the deep c", gGUI->getSlotName(0));
+}
+
 TEST_F(SavedGameTest, TheDateLineHasNoLeadingZeros)
 {
     gGame->mNextLevelFile = "l2.qvl";
