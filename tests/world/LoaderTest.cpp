@@ -2,6 +2,7 @@
 // kind-of-game filter, bad lines of each section and the level bounds.
 #include <osg/ComputeBoundsVisitor>
 #include <osg/Program>
+#include <osg/Image>
 #include <osgDB/WriteFile>
 
 #include "core/Supplier.h"
@@ -313,4 +314,32 @@ TEST_F(LevelTest, ALightIndexOutOfRangeIsRefused)
     EXPECT_EQ(color0, color);
     gGame->getDirectionalLight(1, dir, color);
     EXPECT_EQ(color1, color);
+}
+
+TEST_F(LevelTest, TheMaterialAndTheCrossSectionPictureGoOnTheTerrain)
+{
+    osg::ref_ptr<osg::Image> strata = new osg::Image;
+    strata->allocateImage(2, 2, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    ASSERT_TRUE(osgDB::writeImageFile(*strata, mDir.file("strata_cross_section.png")));
+    Asset::GameMaterial& material = gAsset->mMaterials["granite"];
+    material.mFirstTexture = new osg::Texture2D;
+    material.mSecondTexture = new osg::Texture2D;
+
+    Loader loader;
+    ASSERT_TRUE(loadText("terrain_material granite\n"
+                         "cross_section_texture strata_cross_section.png\n"
+                         "vertices\n-20 0\n0 -20\n20 0\ntiles\ntile_test 0 1 2 0 0\n",
+                         loader));
+    osg::StateSet* terrain = lastTerrain()->getStateSet();
+    ASSERT_TRUE(terrain);
+    EXPECT_EQ(material.mFirstTexture.get(), terrain->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+    EXPECT_EQ(material.mSecondTexture.get(), terrain->getTextureAttribute(1, osg::StateAttribute::TEXTURE));
+
+    FindNamed front("cross_section");
+    lastTerrain()->accept(front);
+    ASSERT_TRUE(front.mFound && front.mFound->getStateSet());
+    const osg::Texture* texture = dynamic_cast<const osg::Texture*>(
+        front.mFound->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+    ASSERT_TRUE(texture && texture->getImage(0));
+    EXPECT_EQ(2, texture->getImage(0)->s()) << "the level's strata, not the white stand-in";
 }
