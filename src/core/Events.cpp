@@ -1,8 +1,10 @@
 #include "core/Events.h"
 
 #include "assets/Asset.h"
+#include "audio/SoundManager.h"
 #include "core/Game.h"
 #include "core/Globals.h"
+#include "gui/Choice.h"
 #include "gui/GUI.h"
 #include "input/InputManager.h"
 
@@ -295,4 +297,106 @@ void setViewports()
         gGame->setViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
     if (gGUI)
         gGUI->setViewport(0, 0, w, h);
+}
+
+namespace
+{
+// The kind of game the menus' choices describe.
+void applyMenuChoices()
+{
+    const int players = gGUI->mPlayersChoice;
+    if (gSoundManager)
+        gSoundManager->setNumListeners(players + 1);
+    gGame->mNumPlayers = players < 0 ? 1 : (players > 3 ? 4 : static_cast<unsigned int>(players + 1));
+    const int difficulty = gGUI->mDifficultyChoice;
+    gGame->mDifficulty = difficulty < 0 ? 0 : (difficulty > 3 ? 3 : difficulty);
+    gGame->mDeathmatch = gGUI->mMultiplayerChoice != 0;
+    const int level = gGUI->getSelectedLevelIndex();
+    gGame->setLevelIndex(level < 0 ? 0 : static_cast<unsigned int>(level));
+}
+
+// The menus start games only once the loading thread has handed the game over.
+bool gameReady()
+{
+    return gLoadingFinished && gGame && gGUI;
+}
+} // namespace
+
+void startCb(Widget*, void*)
+{
+    if (!gameReady())
+        return;
+    applyMenuChoices();
+    gGUI->setMode(gGame->startGame(false, false) ? 3 : 2);
+}
+
+void restoreSavedGameCb(Widget*, void*)
+{
+    if (!gameReady())
+        return;
+    applyMenuChoices();
+    gGUI->setMode(gGame->startGame(true, false) ? 3 : 2);
+}
+
+void startTutorialCb(Widget*, void*)
+{
+    if (!gameReady())
+        return;
+    if (gSoundManager)
+        gSoundManager->setNumListeners(1);
+    gGame->mNumPlayers = 1;
+    gGame->mDifficulty = 0;
+    gGame->mDeathmatch = false;
+    gGame->startTutorial();
+    gGUI->setMode(3);
+}
+
+void restartTutorialCb(Widget*, void*)
+{
+    if (!gameReady())
+        return;
+    gGame->startTutorial();
+    gGUI->setMode(3);
+}
+
+void resumeCb(Widget*, void*)
+{
+    if (gGUI)
+        gGUI->setMode(3);
+}
+
+void abortCb(Widget*, void*)
+{
+    if (!gameReady())
+        return;
+    if (gSoundManager)
+        gSoundManager->stopSounds();
+    gGame->endGame(true);
+    gGUI->setMode(2);
+}
+
+void mainMenuCb(Widget*, void*)
+{
+    if (gGUI)
+        gGUI->setMode(2);
+}
+
+void exitCb(Widget*, void*)
+{
+    if (gGUI)
+    {
+        // The goodbye screen is drawn once; the frame's swap shows it.
+        gGUI->setMode(1);
+        gGUI->draw();
+    }
+    gQuit = true;
+}
+
+void fullscreenCb(Widget* widget, void*)
+{
+    const Choice* choice = dynamic_cast<const Choice*>(widget);
+    if (!choice || gFullscreen == (choice->getValue() != 0))
+        return;
+    gFullscreen = !gFullscreen;
+    resize(gWinW, gWinH);
 }

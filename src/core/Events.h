@@ -60,3 +60,16 @@ void toggleFullscreen();
 void toggleFPS();
 // Passes the window's size to the game (once loaded) and to the menus.
 void setViewports();
+
+// Menu callbacks that start, resume and leave games.
+class Widget;
+void startCb(Widget*, void*);
+void restoreSavedGameCb(Widget*, void*);
+void startTutorialCb(Widget*, void*);
+void restartTutorialCb(Widget*, void*);
+void resumeCb(Widget*, void*);
+void abortCb(Widget*, void*);
+void mainMenuCb(Widget*, void*);
+void exitCb(Widget*, void*);
+// The settings screen's fullscreen choice: applies its value to the window.
+void fullscreenCb(Widget*, void*);

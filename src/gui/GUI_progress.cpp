@@ -1,5 +1,5 @@
-// The GUI's side of the level flow: the in-game message line, the saved-game
-// slots, and which levels are completed and unlocked.
+// The GUI's side of the level flow: the saved-game slots, and which levels
+// are completed and unlocked.
 #include "gui/GUI.h"
 
 #include <algorithm>
@@ -7,16 +7,6 @@
 
 #include "assets/Asset.h"
 #include "core/Globals.h"
-
-void GUI::message(std::string text)
-{
-    mMessage = text;
-    if (!text.empty())
-    {
-        mMessageGrow_ms = 0;
-        mMessageTime_ms = 5000;
-    }
-}
 
 std::string GUI::getSaveFileName(int slot)
 {

@@ -90,14 +90,16 @@ void GameInputTarget::pause()
         gGUI->setMode(4);
 }
 
-void GameInputTarget::set0thDevice(int)
+void GameInputTarget::set0thDevice(int device)
 {
-    // Player 1's device belongs to the menus' device assignment, which
-    // comes with the controls screens.
+    if (gGUI)
+        gGUI->set0thDevice(device);
 }
 
 int GameInputTarget::deviceMapValue(unsigned slot)
 {
-    // Until the menus assign devices, player 1 has the keyboard and mouse.
-    return slot == 0 ? 0 : -1;
+    // Without menus player 1 has the keyboard and mouse.
+    if (!gGUI)
+        return slot == 0 ? 0 : -1;
+    return gGUI->getDeviceMapValue(static_cast<int>(slot));
 }
