@@ -2,6 +2,7 @@
 // keys, controllers in the menus and the capture of new bindings.
 #include "GuiTestSupport.h"
 
+#include "core/Events.h"
 #include "gui/Button.h"
 #include "gui/Choice.h"
 #include "gui/ControlInput.h"
@@ -411,4 +412,36 @@ TEST_F(GuiEventsTest, ControllersMoveTheSelectionAndResumeFromThePauseScreen)
     send(axisEvent(pad, 3, 0));
     EXPECT_TRUE(send(axisEvent(pad, 3, 20000)));
     EXPECT_EQ(3, mGUI->mMode);
+}
+
+TEST_F(GuiEventsTest, AVirtualControllerNavigatesThroughTheGamesEventDispatch)
+{
+    // The test's hidden window never has the focus the game's window has.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    attach("Dispatch Pad", false, 2, 4, 1);
+    startGUI();
+    mGUI->setMode(2);
+    SDL_Joystick* joystick = mInput->getStickByDeviceNum(1)->mJoystick;
+    ASSERT_NE(nullptr, joystick);
+    processEvents();  // the device announcements
+    ASSERT_EQ(mGUI->mNewGameButton.get(), selected());
+
+    // The hat goes down, comes back to the centre, goes down again.
+    for (Uint8 value : {SDL_HAT_DOWN, SDL_HAT_CENTERED, SDL_HAT_DOWN})
+    {
+        SDL_JoystickSetVirtualHat(joystick, 0, value);
+        SDL_JoystickUpdate();
+        processEvents();
+    }
+    EXPECT_EQ(mGUI->mSettingsButton.get(), selected());
+
+    // The vertical axis, once reported, pushed up.
+    SDL_JoystickSetVirtualAxis(joystick, 1, 5000);
+    SDL_JoystickUpdate();
+    processEvents();
+    SDL_JoystickSetVirtualAxis(joystick, 1, -30000);
+    SDL_JoystickUpdate();
+    processEvents();
+    EXPECT_EQ(mGUI->mTutorialButton.get(), selected());
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
 }
