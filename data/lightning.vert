@@ -1,4 +1,5 @@
-// A lightning bolt: a textured strip.
+// A lightning bolt: textured ribbons, one per strand, already in world
+// coordinates.
 varying vec2 texCoord;
 
 void main()

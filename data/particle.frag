@@ -1,6 +1,8 @@
 // Emissive kinds (fire, plasma, sparks) draw their tinted texel as is and
-// mostly add; lit kinds (smoke, goo, fireballs) are shaded by the level's
-// lights as soft volumes facing the camera. Output is premultiplied.
+// keep little coverage, so they brighten what lies behind them; lit kinds
+// (smoke, goo, fireballs) are shaded by the level's lights as soft round
+// volumes facing the camera. Output is premultiplied; the second target
+// takes the glowing part, weighted per kind.
 uniform sampler2D diffusetex;
 
 #ifdef DIRECTIONAL_LIGHTING
@@ -27,6 +29,7 @@ uniform vec3 light3Color;
 #endif
 
 varying vec2 texCoord;
+varying vec2 upright;
 varying vec3 params;
 varying vec3 wsPos;
 
@@ -36,51 +39,70 @@ vec3 safeNormalize(vec3 v)
     return len > 0.00001 ? v / len : v;
 }
 
-// A soft volume takes light from every side, most from the front.
-float wrap(vec3 toLight)
+// A soft volume takes light from every side, most from where it faces.
+float wrap(vec3 normal, vec3 toLight)
 {
-    return 0.5 + 0.5 * dot(vec3(0.0, -1.0, 0.0), toLight);
+    return 0.35 + 0.65 * max(dot(normal, toLight), 0.0);
 }
 
-vec3 pointLight(vec4 position, vec3 color)
+#if defined(LIGHT0) || defined(LIGHT1) || defined(LIGHT2) || defined(LIGHT3)
+vec3 pointLight(vec3 normal, vec4 position, vec3 color)
 {
     vec3 toLight = position.xyz - wsPos;
     float dist = length(toLight);
     float fade = max(0.0, 1.0 - dist / max(position.w, 0.0001));
-    return color * fade * fade * wrap(toLight / max(dist, 0.0001));
+    return color * fade * fade * wrap(normal, toLight / max(dist, 0.0001));
 }
+#endif
 
 void main()
 {
-    vec4 c = texture2D(diffusetex, texCoord) * gl_Color;
+    vec4 texel = texture2D(diffusetex, texCoord);
+    vec4 c = texel * gl_Color;
     float litWeight = clamp(params.x, 0.0, 1.0);
-    float emissive = params.z;
+    float hotCore = clamp(params.y, 0.0, 1.0);
+    float glowWeight = params.z;
 
-    vec3 light = 2.0 * gl_LightModel.ambient.rgb;
+    // The puff's surface normal: the point within its atlas cell, turned
+    // upright into the play plane (x across, z up), bulging toward the
+    // camera, which looks along +y.
+    vec2 local = fract(texCoord * 4.0) * 2.0 - 1.0;
+    vec2 turned = vec2(upright.x * local.x + upright.y * local.y, -upright.y * local.x + upright.x * local.y);
+    float bulge = sqrt(max(1.0 - dot(local, local), 0.0));
+    vec3 normal = normalize(vec3(0.8 * turned.x, -0.6 - bulge, 0.8 * turned.y));
+
 #ifdef DIRECTIONAL_LIGHTING
-    light += 2.0 * dirLight0Color * wrap(safeNormalize(wsDirLight0Vec));
-    light += 2.0 * dirLight1Color * wrap(safeNormalize(wsDirLight1Vec));
+    vec3 light = 2.0 * gl_LightModel.ambient.rgb;
+    light += 2.0 * dirLight0Color * wrap(normal, safeNormalize(wsDirLight0Vec));
+    light += 2.0 * dirLight1Color * wrap(normal, safeNormalize(wsDirLight1Vec));
+#else
+    vec3 light = vec3(1.0);
 #endif
 #ifdef LIGHT0
-    light += pointLight(wsLight0Position, light0Color);
+    light += pointLight(normal, wsLight0Position, light0Color);
 #endif
 #ifdef LIGHT1
-    light += pointLight(wsLight1Position, light1Color);
+    light += pointLight(normal, wsLight1Position, light1Color);
 #endif
 #ifdef LIGHT2
-    light += pointLight(wsLight2Position, light2Color);
+    light += pointLight(normal, wsLight2Position, light2Color);
 #endif
 #ifdef LIGHT3
-    light += pointLight(wsLight3Position, light3Color);
+    light += pointLight(normal, wsLight3Position, light3Color);
 #endif
 
-    vec3 rgb = max(mix(c.rgb, c.rgb * light, litWeight), 0.0);
+    // Blue and green fire carry negative red: what stays positive burns.
+    vec3 emissive = max(c.rgb, 0.0);
+    // The densest part of an unlit puff burns toward white.
+    float peak = max(max(emissive.r, emissive.g), emissive.b);
+    emissive = mix(emissive, vec3(peak), hotCore * (1.0 - litWeight) * texel.a * texel.a);
+
+    vec3 rgb = mix(emissive, max(c.rgb * light, 0.0), litWeight);
     float alpha = clamp(c.a, 0.0, 1.0);
-    // Glowing kinds keep little coverage, so they brighten what lies behind.
     float coverage = alpha * mix(0.35, 1.0, litWeight);
 #ifdef USE_MRT
     gl_FragData[0] = vec4(rgb * alpha, coverage);
-    gl_FragData[1] = vec4(max(c.rgb, 0.0) * emissive * alpha, coverage);
+    gl_FragData[1] = vec4(emissive * glowWeight * alpha, coverage);
 #else
     gl_FragColor = vec4(rgb * alpha, coverage);
 #endif

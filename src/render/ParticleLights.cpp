@@ -1,0 +1,57 @@
+// The particle effects' hand-off to the light pool and the light selection.
+#include "render/ParticleLocal.h"
+
+#include <osg/Node>
+
+#include "assets/Asset.h"
+#include "core/Connection.h"
+
+#if __has_include("render/Light.h") && __has_include("render/LightCullCallback.h")
+#include "render/Light.h"
+#include "render/LightCullCallback.h"
+#include "render/LightManager.h"
+
+void particles::flashLight(const osg::Vec4f& positionAndRange, const osg::Vec3f& color, float lifetime,
+                           const osg::Vec3f& flareColor, const osg::Vec3f& velocity)
+{
+    LightManager::instance()->instantLight(positionAndRange, color, lifetime, flareColor, velocity);
+}
+
+void particles::refreshOwnedLight(Connection* owner, const osg::Vec4f& positionAndRange, const osg::Vec3f& color,
+                                  float lifetime, float fadeRate)
+{
+    if (!owner->getFirstPeer())
+        LightManager::instance()->getLight(owner);
+    qv::Light* light = dynamic_cast<qv::Light*>(owner->getFirstPeer());
+    if (!light)
+        return;
+    light->setPositionAndRange(positionAndRange);
+    light->mColor = color;
+    light->mLifetime = lifetime;
+    light->mFadeRate = fadeRate;
+}
+
+void particles::setupLighting(osg::Node* geode)
+{
+    setupParticleLighting(geode);
+}
+#else
+// Until the light pool and the light selection are in: effects stay dark
+// and the systems draw with the directional-light program.
+void particles::flashLight(const osg::Vec4f&, const osg::Vec3f&, float, const osg::Vec3f&, const osg::Vec3f&)
+{
+}
+
+void particles::refreshOwnedLight(Connection*, const osg::Vec4f&, const osg::Vec3f&, float, float)
+{
+}
+
+void particles::setupLighting(osg::Node* geode)
+{
+    if (!gAsset)
+        return;
+    auto prg = gAsset->mPrograms.find(Asset::PRG_PARTICLE);
+    if (prg != gAsset->mPrograms.end() && prg->second.valid())
+        geode->getOrCreateStateSet()->setAttributeAndModes(prg->second.get(), osg::StateAttribute::ON);
+}
+#endif
