@@ -466,11 +466,7 @@ void GUI::setCornerPositions()
 
 void GUI::updateFullscreenChoice()
 {
-    // The settings screen and its fullscreen choice come with the settings.
-}
-
-void GUI::unlockAllLevels()
-{
+    // Nothing shows the fullscreen state until the settings screen has its choice.
 }
 
 void GUI::writeData()

@@ -6,8 +6,9 @@
 // which live as long as the GUI. Split by aspect: GUI.cpp (object, modes,
 // per-frame update, drawing, viewport), GUI_screens.cpp (screen stack and
 // layouts), GUI_selection.cpp (selection and the mouse), GUI_events.cpp
-// (event routing and binding capture), GUI_devices.cpp (device map),
-// GUI_highscores.cpp (high-score tables).
+// (event routing and binding capture), GUI_progress.cpp (save slots and
+// level progress), GUI_devices.cpp (device map), GUI_highscores.cpp
+// (high-score tables).
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +101,7 @@ public:
     std::string getMessage() const;
     // Sets the fullscreen choice of the settings screen from gFullscreen.
     void updateFullscreenChoice();
+    // Opens every level of the level list for the new-game screen.
     void unlockAllLevels();
     // Writes the settings data file.
     void writeData();

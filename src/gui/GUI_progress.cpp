@@ -61,6 +61,14 @@ bool GUI::unlockLevel(int index)
     return true;
 }
 
+void GUI::unlockAllLevels()
+{
+    if (!gAsset)
+        return;
+    for (size_t i = 0; i < gAsset->mLevels.size(); ++i)
+        unlockLevel(static_cast<int>(i));
+}
+
 bool GUI::completeLevel(std::string file, bool& nextUnlocked)
 {
     if (isLevelCompleted(file))
