@@ -304,13 +304,13 @@ namespace
 // The kind of game the menus' choices describe.
 void applyMenuChoices()
 {
-    const int players = gGUI->mPlayersChoice;
+    const int players = gGUI->mPlayersChoice->getValue();
     if (gSoundManager)
         gSoundManager->setNumListeners(players + 1);
     gGame->mNumPlayers = players < 0 ? 1 : (players > 3 ? 4 : static_cast<unsigned int>(players + 1));
-    const int difficulty = gGUI->mDifficultyChoice;
+    const int difficulty = gGUI->mDifficultyChoice->getValue();
     gGame->mDifficulty = difficulty < 0 ? 0 : (difficulty > 3 ? 3 : difficulty);
-    gGame->mDeathmatch = gGUI->mMultiplayerChoice != 0;
+    gGame->mDeathmatch = gGUI->mMultiplayerChoice->getValue() != 0;
     const int level = gGUI->getSelectedLevelIndex();
     gGame->setLevelIndex(level < 0 ? 0 : static_cast<unsigned int>(level));
 }

@@ -12,6 +12,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/utility.h"
+#include "gui/Choice.h"
 #include "gui/GUI.h"
 #include "player/PlayerState.h"
 #include "render/UberView.h"
@@ -195,14 +196,14 @@ bool Game::restoreSavedGame()
     {
         if (gSoundManager)
             gSoundManager->setNumListeners(numPlayers);
-        gGUI->mPlayersChoice = numPlayers - 1;
-        gGUI->mMultiplayerChoice = 0;
+        gGUI->mPlayersChoice->setValue(numPlayers - 1);
+        gGUI->mMultiplayerChoice->setValue(0);
         mNumPlayers = static_cast<unsigned int>(numPlayers);
         mDeathmatch = false;
     }
     if (hasDifficulty)
     {
-        gGUI->mDifficultyChoice = difficulty;
+        gGUI->mDifficultyChoice->setValue(difficulty);
         mDifficulty = difficulty;
     }
     return true;

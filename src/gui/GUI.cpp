@@ -17,6 +17,7 @@
 #include "gui/ControlInput.h"
 #include "gui/Score.h"
 #include "gui/ShadeBox.h"
+#include "gui/Slider.h"
 #include "gui/TextInput.h"
 #include "gui/TextWidget.h"
 
@@ -242,6 +243,15 @@ void GUI::update()
         break;
     case SCREEN_PLAY:
         updateMessage();
+        break;
+    case SCREEN_NEW_GAME:
+        updateNewGame();
+        break;
+    case SCREEN_CONTROLS:
+        updateControls();
+        break;
+    case SCREEN_CONTROLLER:
+        updateController();
         break;
     default:
         break;

@@ -8,7 +8,8 @@
 // layouts), GUI_selection.cpp (selection and the mouse), GUI_events.cpp
 // (event routing and binding capture), GUI_progress.cpp (save slots and
 // level progress), GUI_devices.cpp (device map), GUI_highscores.cpp
-// (high-score tables).
+// (high-score tables), GUI_newgame.cpp (the new-game screen),
+// GUI_controls.cpp (the controls screen and the binding editors).
 #include <map>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@
 
 #include "gui/WidgetFlare.h"
 
+class Board;
 class Button;
 class Choice;
 class ControlInput;
 class Score;
 class ShadeBox;
+class Slider;
+class Stick;
 class TextInput;
 class TextWidget;
 class Widget;
@@ -194,6 +198,31 @@ public:
     // Turns the rows to the current table one after another.
     void flipHighScores(bool direction);
 
+    // ---- the new-game screen (GUI_newgame.cpp)
+    // Rebuilds the level choice from the unlocked levels, first entry selected.
+    void populateLevelChoice();
+    // Offers 1 to the number of devices (at most 4) players and sets the
+    // advice on connecting controllers.
+    void findNumPlayersPossible();
+    // Shows the current slot's pilot name on the new-game screen.
+    void populateSelectedSlotButton();
+
+    // ---- the controls screen and the binding editors (GUI_controls.cpp)
+    void populateDeviceChoice();
+    // Opens the keyboard or controller screen for the player's device.
+    void pushDeviceScreen(long player);
+    // The bindings of the device being configured into the editor, and back.
+    void readBoardInputs();
+    void readBoardInputs(Board* board);
+    void writeBoardInputs();
+    void readDefaultBoardInputs(bool leftHanded);
+    void readStickInputs();
+    void readStickInputs(Stick* stick);
+    void writeStickInputs();
+    void readDefaultStickInputs();
+    // The defaults buttons of the top screen (first or second button).
+    void setDefaults(bool second);
+
     // ---- state (mMode first: the frame loop reads it)
     int mMode = 0;
     int mEndScreenDelay_ms = 0;  // countdown before the end screen in mode 5
@@ -282,24 +311,55 @@ public:
     osg::ref_ptr<Button> mTutorialAgainButton;
     int mHighScoreCandidate = kNoHighScore;
 
-    // The values of the new-game choices: players - 1, multiplayer mode
-    // (0 cooperative, 1 deathmatch) and difficulty 0..3. A restored game
-    // sets them back to what it was saved with.
-    int mPlayersChoice = 0;
-    int mMultiplayerChoice = 0;
-    int mDifficultyChoice = 1;
+    // The new-game choices: players - 1, multiplayer mode (0 cooperative,
+    // 1 deathmatch), difficulty 0..3 and the starting level (a position in
+    // mUnlockedLevels). A restored game sets them back to what it was
+    // saved with.
+    osg::ref_ptr<Choice> mPlayersChoice;
+    osg::ref_ptr<Choice> mMultiplayerChoice;
+    osg::ref_ptr<Choice> mDifficultyChoice;
+    osg::ref_ptr<Choice> mLevelChoice;
 
     // ---- slots and level progress
     int mSaveSlot = 0;
     std::string mSlotName[6];
     std::vector<std::string> mCompletedLevels;  // in the order of completion
     std::map<int, std::string> mUnlockedLevels; // level index -> file
-    int mLevelChoice = 0;                       // position in mUnlockedLevels
 
     // ---- device map and high scores
     int mDeviceMap[4] = {-1, -1, -1, -1};
     std::vector<score_t> mDefaultHighScores;
     std::vector<score_t> mHighScores[2][4];
+
+    // ---- new-game screen
+    osg::ref_ptr<TextWidget> mNewGameLabels[5];
+    osg::ref_ptr<TextWidget> mSlotNameText;
+    osg::ref_ptr<TextWidget> mOverwriteWarning;
+    osg::ref_ptr<TextWidget> mPlayersWarning;
+    osg::ref_ptr<Button> mStartGameButton;
+
+    // ---- controls screen
+    osg::ref_ptr<TextWidget> mPlayerLabels[4];
+    osg::ref_ptr<Choice> mDeviceChoices[4];
+    osg::ref_ptr<Button> mConfigureButtons[4];
+    osg::ref_ptr<TextWidget> mConflictText;
+
+    // ---- keyboard and controller screens
+    osg::ref_ptr<TextWidget> mDeviceHeader;
+    osg::ref_ptr<TextWidget> mMouseSensitivityLabel;
+    osg::ref_ptr<Slider> mMouseSensitivitySlider;
+    osg::ref_ptr<TextWidget> mInputLabels[14];
+    osg::ref_ptr<TextWidget> mOrTexts[14];
+    // Per axis block (thrust, rotation): label, axis choice, the three
+    // shaping sliders (only the dead zone is laid out) and its label.
+    osg::ref_ptr<TextWidget> mAxisLabels[2];
+    osg::ref_ptr<Choice> mAxisChoices[2];
+    osg::ref_ptr<Slider> mRampSliders[2];
+    osg::ref_ptr<Slider> mDeadZoneSliders[2];
+    osg::ref_ptr<Slider> mSaturationSliders[2];
+    osg::ref_ptr<TextWidget> mDeadZoneLabels[2];
+    osg::ref_ptr<TextWidget> mRumbleLabel;
+    osg::ref_ptr<Choice> mRumbleChoice;
 
 private:
     void buildScene();
@@ -322,6 +382,18 @@ private:
     void layoutPause();
     void layoutEndOfGame();
     void layoutEndOfTutorial();
+    void buildNewGameScreen();
+    void layoutNewGame();
+    void updateNewGame();
+    void buildControlsScreens();
+    void layoutControls();
+    void layoutKeyboard();
+    void layoutController();
+    void updateControls();
+    void updateController();
+    // Rows of binding editors for inputs first..last from z down; the
+    // step after a row is `wide` for the first `wideRows` rows.
+    float layoutBindingRows(int first, int last, float z, int wideRows);
     // An arrow key: the selected widget's own operation, else its link or
     // the geometric move in (dx, dz).
     bool directionKey(bool (Widget::*key)(Widget*&), float dx, float dz);
@@ -345,3 +417,8 @@ void cancelCb(Widget*, void*);
 void highScoreCb(Widget*, void*);
 // Starts waiting for the next control of the clicked binding.
 void controlInputCb(Widget*, void*);
+// The two defaults buttons of the setting screens.
+void defaultsCb(Widget*, void*);
+void defaults2Cb(Widget*, void*);
+// "configure" on the controls screen; the user data is the player 0..3.
+void configureDeviceCb(Widget*, void*);

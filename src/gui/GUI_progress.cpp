@@ -7,6 +7,7 @@
 
 #include "assets/Asset.h"
 #include "core/Globals.h"
+#include "gui/Choice.h"
 
 std::string GUI::getSaveFileName(int slot)
 {
@@ -58,6 +59,7 @@ bool GUI::unlockLevel(int index)
     if (file.empty())
         return false;
     mUnlockedLevels[index] = file;
+    populateLevelChoice();
     return true;
 }
 
@@ -89,7 +91,7 @@ bool GUI::setSelectedLevel(std::string file)
     {
         if (entry.second == file)
         {
-            mLevelChoice = position;
+            mLevelChoice->setValue(position);
             return true;
         }
         ++position;
@@ -101,10 +103,11 @@ bool GUI::setSelectedLevel(std::string file)
 
 int GUI::getSelectedLevelIndex()
 {
-    if (mLevelChoice < 0 || mLevelChoice >= static_cast<int>(mUnlockedLevels.size()))
+    const int position = mLevelChoice->getValue();
+    if (position < 0 || position >= static_cast<int>(mUnlockedLevels.size()))
         return -1;
     auto it = mUnlockedLevels.begin();
-    std::advance(it, mLevelChoice);
+    std::advance(it, position);
     return it->first;
 }
 

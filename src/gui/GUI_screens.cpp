@@ -79,8 +79,8 @@ void GUI::buildScreens()
     mBackButton = makeButton("Back", cancelCb);
     mCancelButton = makeButton("Cancel", cancelCb);
     mOKButton = makeButton("OK", OKCb);
-    mDefaultsButton1 = new Button("Defaults 1");
-    mDefaultsButton2 = new Button("Defaults 2");
+    mDefaultsButton1 = makeButton("Defaults 1", defaultsCb);
+    mDefaultsButton2 = makeButton("Defaults 2", defaults2Cb);
     mSettingsButton = makeButton("Settings", settingsCb);
     mControlsButton = makeButton("Controls", controlsCb);
     mChangeSlotButton = makeButton("Change saved game slot", slotMenuCb);
@@ -132,6 +132,8 @@ void GUI::buildScreens()
         input = new ControlInput;
         input->mCallback = controlInputCb;
     }
+    buildNewGameScreen();
+    buildControlsScreens();
 }
 
 GUI::screen_t GUI::getTopScreen() const
@@ -245,6 +247,18 @@ void GUI::initScreen(screen_t screen, bool pushed)
         break;
     case SCREEN_MAIN_MENU:
         layoutMainMenu();
+        break;
+    case SCREEN_NEW_GAME:
+        layoutNewGame();
+        break;
+    case SCREEN_CONTROLS:
+        layoutControls();
+        break;
+    case SCREEN_KEYBOARD:
+        layoutKeyboard();
+        break;
+    case SCREEN_CONTROLLER:
+        layoutController();
         break;
     case SCREEN_PLAY:
         if (mMessageTime_ms >= 1)
@@ -385,7 +399,22 @@ void GUI::layoutEndOfTutorial()
 
 void GUI::OK()
 {
-    writeData();
+    switch (getTopScreen())
+    {
+    case SCREEN_KEYBOARD:
+        writeBoardInputs();
+        if (gLoadingFinished && gGame)
+            gGame->positionControlsOverlays();
+        break;
+    case SCREEN_CONTROLLER:
+        writeStickInputs();
+        if (gLoadingFinished && gGame)
+            gGame->positionControlsOverlays();
+        break;
+    default:
+        writeData();
+        break;
+    }
     popScreen();
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "gui/Choice.h"
 #include "world/LevelTestSupport.h"
 
 namespace
@@ -41,7 +42,7 @@ protected:
     Settings settings()
     {
         return {gGame->mNumPlayers, gGame->mDeathmatch, gGame->mDifficulty, gGame->mLevelIndex,
-                gGame->mNextLevelFile, gGUI->mPlayersChoice, gGUI->mDifficultyChoice};
+                gGame->mNextLevelFile, gGUI->mPlayersChoice->getValue(), gGUI->mDifficultyChoice->getValue()};
     }
 };
 
@@ -108,8 +109,8 @@ TEST_F(SavedGameTest, ALevelEndWritesTheSlotAndEverySlotRestores)
         EXPECT_FALSE(gGame->mDeathmatch);
         EXPECT_EQ(slot % 4, gGame->mDifficulty);
         EXPECT_EQ("my level.qvl", gGame->mNextLevelFile);
-        EXPECT_EQ(static_cast<int>(players) - 1, gGUI->mPlayersChoice);
-        EXPECT_EQ(0, gGUI->mMultiplayerChoice);
+        EXPECT_EQ(static_cast<int>(players) - 1, gGUI->mPlayersChoice->getValue());
+        EXPECT_EQ(0, gGUI->mMultiplayerChoice->getValue());
         for (unsigned int i = 0; i < players; ++i)
         {
             EXPECT_EQ(1000 * (slot + 1) + static_cast<int>(i), ps(i)->mTotalScore);
@@ -278,7 +279,7 @@ TEST_F(SavedGameTest, RestoringThroughStartGame)
 {
     gGame->mNumPlayers = 1;
     gGame->mDeathmatch = true;
-    gGUI->mMultiplayerChoice = 1;
+    gGUI->mMultiplayerChoice->setValue(1);
 
     // An empty slot: a new game with the current settings; the slot stays empty.
     gGame->setLevelIndex(0);
