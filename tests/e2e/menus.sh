@@ -150,15 +150,49 @@ row=$row2
 
 fi
 
-# Up past "New game" and "Change saved game slot" wraps to "Exit game".
-for k in 1 2 3 4; do
-  if [ $drawn = 1 ]; then
-    row=$(key_moves Up "up$k" "$row") || fail "Up $k did not move the selection"
-  else
-    xdotool key --window "$wid" Up
+# From here the keys are checked by the modes they lead to.
+# waitcount TEXT N: waits until the log holds TEXT at least N times.
+waitcount() {
+  for _ in $(seq 1 1200); do
+    [ "$(grep -c "$1" "$log" 2>/dev/null)" -ge "$2" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+press() {
+  for k in "$@"; do
+    xdotool key --window "$wid" "$k"
     sleep 0.3
-  fi
-done
+  done
+}
+# A new game: Up twice to "New game", Return; on its screen Down past the
+# slot button, difficulty and players (the level and kind-of-game choices
+# are closed with one level and one device) to "Start game".
+press Up Up Return
+[ $drawn = 1 ] && shot newgame
+press Down Down Down Return
+waitcount "GUI mode = 3" 1 || fail "Start game did not start a game"
+sleep 2
+[ $drawn = 1 ] && shot play
+# Escape pauses; Down three times from "Resume game" reaches "Abort game".
+press Escape
+waitcount "GUI mode = 4" 1 || fail "Escape did not pause the game"
+[ $drawn = 1 ] && shot pause
+press Down Down Down Return
+waitcount "GUI mode = 2" 2 || fail "Abort game did not lead back to the main menu"
+sleep 1
+[ $drawn = 1 ] && shot aborted
+
+# Up from the selected entry wraps to "Exit game": from "New game" past
+# "Change saved game slot" when there is no saved game to resume, from
+# "Resume game" at once otherwise.
+since_menu() { awk '/GUI mode = 2/ { buf = "" } { buf = buf $0 "\n" } END { printf "%s", buf }' "$log"; }
+if since_menu | grep -q "doesSavedGameExist() - could not open"; then
+  press Up Up
+else
+  press Up
+fi
 xdotool key --window "$wid" Return
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Exit game did not quit"
