@@ -375,6 +375,7 @@ void GUI::layoutEndOfGame()
         mHighScoreText->mText->setText(cooperative ? "Your team got a high score! Enter your name."
                                                    : "You got a high score! Enter your name.");
         addDecoration(mHighScoreText.get(), osg::Vec3f(0.0f, 0.0f, -0.2f));
+        mNameInput->setText(getSlotName(-1));
         addSelectable(mNameInput.get(), osg::Vec3f(-0.42f, 0.0f, -0.32f));
         startTextInput();
         mEnteringName = true;
