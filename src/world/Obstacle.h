@@ -2,6 +2,7 @@
 // A scripted moving block: its key-frame script moves, turns and scales the
 // model through a list of poses, with pauses, jumps, sounds and level
 // actions at the keys. Level events switch it on and off or send it to a key.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct ObstacleKey
     float startVolume = 1.0f;
     float endVolume = 1.0f;
     std::vector<std::string> receivers;
+
+    bool isPause() const { return (flags & PAUSE) != 0; }
 };
 
 class Obstacle : public Entity
@@ -58,12 +61,22 @@ public:
 
     void setModel(const std::string& name);
     void changeAsset(int forward);
+    // Builds the keys from mScript; false when a part of it was bad (the
+    // rest is still used, and every error is logged).
     bool parseScript();
     // Starts a move from the current pose to key n; ignored unless n is a key.
     void goToKey(unsigned int n);
     // Whether the obstacle's matrix changed in its last update.
     bool hasMoved() const { return mMoved; }
     unsigned int getNumKeys() const { return static_cast<unsigned int>(mKeys.size()); }
+
+    // The matrix of a pose: scale, turns about x, z and y, translation, then
+    // the base matrix when the script asked for one.
+    osg::Matrixf poseMatrix(const osg::Vec3f& scale, const osg::Vec3f& rotation,
+                            const osg::Vec3f& translation) const;
+    // The eased pose between mStart and the key at mIndex at mFraction,
+    // written into mCurrent and onto the node.
+    void updateMatrixWithKeys();
 
     osg::Matrixf mBaseMatrix;
     osg::Vec3f mScale;
@@ -84,4 +97,15 @@ public:
 
 protected:
     ~Obstacle() override;
+
+private:
+    // Script reading helpers; each logs its own errors.
+    bool readTime(std::stringstream& in, int& time);
+    bool readTriple(std::stringstream& in, const std::string& name, const osg::Vec3f& original, osg::Vec3f& v,
+                    bool& absolute);
+    void readSound(std::stringstream& in, SoundData*& sound, float& volume);
+    void playSound(SoundData* sound, float volume);
+    // The next key after `index`: one past it, wrapping to 1 (key 0 plays
+    // once), then following that key's jump when it names a key.
+    unsigned int nextIndex(unsigned int index) const;
 };

@@ -21,9 +21,18 @@ public:
     void reset() override;
     void update() override;
 
-    // Starts a pop-up that rises at `speed` and lives |speed * 0.1| + 2 seconds.
-    void init(std::string text, osg::Vec3f position, osg::Vec4f top, osg::Vec4f bottom, float size, float speed);
-    void init(std::string text, osg::Vec3f position, osg::Vec4f colour, float size, float speed);
+    // Starts a pop-up; the caller adds it to the game. The last value sets
+    // both how fast it rises along the camera's up direction (units per
+    // second; negative sinks) and its life, |lifetime| / 10 + 2 seconds, so
+    // livelier texts rise faster and stay longer.
+    void init(std::string text, osg::Vec3f position, osg::Vec4f top, osg::Vec4f bottom, float size,
+              float lifetime);
+    void init(std::string text, osg::Vec3f position, osg::Vec4f colour, float size, float lifetime);
+
+    // The drawn form of a level text: backslash-n a line break, backslash-t
+    // four blanks, two backslashes one; any other escape is dropped whole.
+    static std::string applyEscapes(const std::string& raw);
+    void processAndSetText();
 
     std::string mText;
     osg::ref_ptr<osgText::Text> mTextDrawable;
@@ -32,6 +41,9 @@ public:
 
 protected:
     ~SceneText() override;
+
+private:
+    void startPopUp(const std::string& text, const osg::Vec3f& position, float size, float speed);
 };
 
 // The vertical gradient of level texts.

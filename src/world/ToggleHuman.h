@@ -29,4 +29,7 @@ public:
 
 protected:
     ~ToggleHuman() override;
+
+private:
+    void playClick();
 };
