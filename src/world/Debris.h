@@ -2,6 +2,7 @@
 // A tumbling piece of wreckage thrown by explosions; some pieces burn or
 // carry the lingering alien explosion. It fades out at the end of its life.
 #include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
 
 #include "core/Entity.h"
 
@@ -22,6 +23,7 @@ public:
               float emitterSize);
 
     osg::ref_ptr<osgUtil::IntersectorGroup> mRays;
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> mSegments[4];
     float mSize;
     float mLife;
     float mInitialLife;
@@ -29,4 +31,8 @@ public:
 
 protected:
     ~Debris() override;
+
+private:
+    // Blended and depth-sorted while fading out; opaque otherwise.
+    void setBlended(bool blended);
 };
