@@ -31,4 +31,13 @@ public:
 
 protected:
     ~Flybot() override;
+
+private:
+    // Re-chooses the desired velocity: a random drift bent toward keeping
+    // 25 to 50 units from the nearest visible ship.
+    void chooseCourse();
+    // Turns the desired velocity away from scenery met by the feeler rays.
+    void avoidScenery();
+    // Restarts the seeker clock and launches one at the nearest visible ship.
+    void launchSeeker();
 };

@@ -1,27 +1,164 @@
 #include "world/Seeker.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <osg/Geometry>
+#include <osg/Material>
+#include <osg/Texture2D>
+
+#include "audio/SoundManager.h"
+#include "core/Game.h"
+#include "core/Globals.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
+#include "render/ParticleManager.h"
+#include "render/ParticleSystem.h"
+
 osg::ref_ptr<osg::Geode> Seeker::mGeode;
 osg::ref_ptr<osg::Group> Seeker::mCollideGroup;
 
+namespace
+{
+// Homes on ships and the 0x10..0x80 and 0x10000 categories.
+const int kTargetMask = 0x100ff;
+// Hits the same things as a xenoblast.
+const int kHitMask = 0x1f520ff;
+const float kTurnRate = 1.6f;  // radians per second
+
+float random01()
+{
+    return static_cast<float>(rand()) * 4.656613e-10f;
+}
+
+osg::Geode* buildQuad()
+{
+    osg::Geode* geode = new osg::Geode;
+    osg::Geometry* geometry = new osg::Geometry;
+    geometry->setUseDisplayList(false);
+    osg::Vec3Array* vertices = new osg::Vec3Array;
+    osg::Vec2Array* texCoords = new osg::Vec2Array;
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {1, 1}, {-1, 1}, {-1, -1}};
+    for (const auto& c : corners)
+    {
+        vertices->push_back(osg::Vec3f(2.0f * c[0], 0.0f, 2.0f * c[1]));
+        texCoords->push_back(osg::Vec2f((c[0] + 1.0f) * 0.5f, (c[1] + 1.0f) * 0.5f));
+    }
+    geometry->setVertexArray(vertices);
+    geometry->setTexCoordArray(0, texCoords);
+    geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 6));
+    geode->addDrawable(geometry);
+    geode->setNodeMask(0x30000000);
+
+    osg::StateSet* ss = geode->getOrCreateStateSet();
+    ss->addUniform(new osg::Uniform("tex", 0));
+    osg::Material* material = new osg::Material;
+    material->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4f(1.0f, 0.75f, 0.5f, 1.0f));
+    ss->setAttribute(material);
+    if (gAsset)
+    {
+        ss->setTextureAttributeAndModes(0, gAsset->mTextures[Asset::TEX_LIGHT].get());
+        ss->setAttribute(gAsset->mPrograms[Asset::PRG_LIGHT].get());
+        // The light image is premultiplied: without this blend its dark
+        // corners would cover what lies behind the quad.
+        ss->setAttribute(gAsset->mPremultipliedBlendFunc.get());
+        ss->setAttribute(gAsset->mDepthNoWrite.get());
+    }
+    ss->setMode(GL_BLEND, osg::StateAttribute::ON);
+    ss->setRenderBinDetails(32, "RenderBin");
+    return geode;
+}
+} // namespace
+
 Seeker::Seeker() : mLife(0.0f), mGlow(0.5f)
 {
+    if (!mGeode.valid())
+    {
+        mGeode = buildQuad();
+        // What shots and bodies hit: an invisible tube in the projectile category.
+        mCollideGroup = new osg::Group;
+        mCollideGroup->setNodeMask(0x8000);
+        if (gAsset)
+            mCollideGroup->addChild(gAsset->getModel("tube"));
+    }
+    addChild(mGeode.get());
+    addChild(mCollideGroup.get());
+    if (gAsset)
+        gAsset->glow(getOrCreateStateSet(), true);
     setNodeMask(0x30008000);
     mFlags = (mFlags | ENTITY_MOVABLE) & ~ENTITY_ROLLING;
 }
 
-Seeker::~Seeker() = default;
+Seeker::~Seeker()
+{
+    mLightConnection.disconnectAll();
+}
 
 void Seeker::update()
 {
+    mLife -= gFrameTime;
+    if (mLife <= 0.0f)
+    {
+        die();
+        return;
+    }
+    mPrevMatrix = getMatrix();
+    mMotionState = 2;
+
+    const osg::Vec3f r = mVel - mRefVel;
+    Entity* target = gGame ? gGame->getNearestEntityWithinRangeWithoutObstruction(mPos, 500.0f, kTargetMask,
+                                                                                   Asset::NONE, nullptr)
+                           : nullptr;
+    if (target)
+    {
+        // Turn toward the target at a limited rate in the play plane and
+        // ease the speed toward the enemies' shot speed.
+        const double heading = std::atan2(r.x(), r.z());
+        double delta = std::atan2(double(target->mPos.x() - mPos.x()), double(target->mPos.z() - mPos.z())) - heading;
+        if (delta > osg::PI)
+            delta -= 2.0 * osg::PI;
+        else if (delta < -osg::PI)
+            delta += 2.0 * osg::PI;
+        const double maxTurn = kTurnRate * gFrameTime;
+        const double newHeading = heading + std::max(-maxTurn, std::min(maxTurn, delta));
+        const float s = r.length();
+        const float speed = s + (getXenoblastSpeed() - s) * 1.5f * gFrameTime;
+        mVel.set(mRefVel.x() + float(std::sin(newHeading)) * speed, mRefVel.y(),
+                 mRefVel.z() + float(std::cos(newHeading)) * speed);
+    }
+
+    mPos += mVel * gFrameTime;
+    collideProjectile(kHitMask, 25.0f);
+
+    // A flickering light of its own; it is refreshed every frame and fades
+    // out within half a second once the seeker is gone.
+    if (!mLightConnection.getFirstPeer())
+        LightManager::instance()->getLight(&mLightConnection);
+    mGlow += random01() * 10.0f * gFrameTime - 5.0f * gFrameTime;
+    mGlow = std::max(0.5f, std::min(1.0f, mGlow));
+    if (qv::Light* light = dynamic_cast<qv::Light*>(mLightConnection.getFirstPeer()))
+    {
+        const float g = mGlow;
+        light->mColor.set(2.0f * g, 1.5f * g, g);
+        light->mFlareColor.set(0.04f * g, 0.03f * g, 0.02f * g);
+        light->setPositionAndRange(osg::Vec4f(mPos, 50.0f));
+        light->mFadeRate = 2.0f;
+        light->mLifetime = 0.5f;
+    }
+    updateMatrix();
 }
 
 void Seeker::damage(float, osg::Vec3f, osg::Vec3f, Entity*)
 {
+    die();
 }
 
 void Seeker::updateMatrix()
 {
-    Entity::updateMatrix();
+    const float s = 0.5f * mGlow + 0.5f;
+    setMatrix(osg::Matrix::scale(s, 1.0f, s) * osg::Matrix::translate(mPos));
+    dirtyBound();
 }
 
 void Seeker::init(osg::Vec3f position, osg::Vec3f velocity)
@@ -31,10 +168,17 @@ void Seeker::init(osg::Vec3f position, osg::Vec3f velocity)
     mGlow = 0.5f;
     mPos = position;
     mVel = velocity;
+    // Let go of a light left over from this pooled object's previous life.
     mLightConnection.disconnectAll();
     updateMatrix();
 }
 
 void Seeker::die()
 {
+    if (ParticleSystem* ps = ParticleManager::instance()->getParticleSystem(-1))
+        ps->plasmaBurst(mPos, osg::Vec4f(1.0f, 1.0f, 0.4f, 1.0f));
+    if (gSoundManager)
+        gSoundManager->play("hit", 0.4f, mPos, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
+    if (gGame)
+        gGame->removeEntity(this);
 }

@@ -4,6 +4,7 @@
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
 
+#include "world/ThumperFoot.h"
 #include "world/WalkEntity.h"
 
 class Thumper : public WalkEntity
@@ -20,6 +21,7 @@ public:
 
     void shootXenoblast(osg::Vec3f target);
 
+    osg::ref_ptr<ThumperFoot> mFeet[4];
     float mFootTimer[4];
     float mSinceStep;
     float mStepInterval;
@@ -33,4 +35,13 @@ public:
 
 protected:
     ~Thumper() override;
+
+private:
+    // Every 2-4 s: turn round when the nearest ship is behind.
+    void decideTurn();
+    // Moves the feet after the body and keeps their steps in rhythm.
+    void stepFeet();
+    // Now and then shoots an Extra that stands right behind it while a ship
+    // is in front, and stands still for a moment.
+    void checkForExtra();
 };
