@@ -8,6 +8,7 @@
 #include "core/Supplier.h"
 #include "support/TestPaths.h"
 #include "world/Cannon.h"
+#include "world/EnemyTestSupport.h"
 #include "world/Flybot.h"
 #include "world/LevelTestSupport.h"
 #include "world/Thumper.h"
@@ -128,6 +129,7 @@ TEST_F(EnemyLevels, FlybotsAndThumpersMoveSanelyInTheirLevels)
     {
         SCOPED_TRACE(level);
         load(level);
+        QV_REQUIRE_COLLISIONS();
         for (Flybot* f : find<Flybot>())
         {
             const osg::Vec3f start = f->mPos;

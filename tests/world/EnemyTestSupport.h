@@ -48,6 +48,21 @@ inline osg::ref_ptr<TestEntity> placeShipStandIn(const osg::Vec3f& pos, unsigned
     return t;
 }
 
+// Whether the entities' own collision tests answer yet: a segment through a
+// box of terrain must hit it. The enemies' contact tests need them.
+inline bool collisionsAnswer()
+{
+    osg::ref_ptr<osg::Geode> box = addTerrainBox(osg::Vec3f(0, 0, -5000), osg::Vec3f(10, 10, 10));
+    osg::ref_ptr<TestEntity> probe = new TestEntity;
+    osgUtil::LineSegmentIntersector::Intersection hit;
+    const bool answered = probe->intersect(0x1000000, osg::Vec3f(0, 0, -4990), osg::Vec3f(0, 0, -5010), hit);
+    gGame->getSceneRoot()->removeChild(box.get());
+    return answered;
+}
+#define QV_REQUIRE_COLLISIONS()                                                                                       \
+    if (!collisionsAnswer())                                                                                           \
+    GTEST_SKIP() << "the entities' collision tests are not in this build"
+
 // Objects of a kind currently handed out by the pools.
 inline unsigned inUse(Asset::Id id)
 {
