@@ -11,8 +11,6 @@
 #include "audio/SoundManager.h"
 #include "core/Game.h"
 #include "core/Globals.h"
-#include "render/Light.h"
-#include "render/LightManager.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 
@@ -131,21 +129,9 @@ void Seeker::update()
     mPos += mVel * gFrameTime;
     collideProjectile(kHitMask, 25.0f);
 
-    // A flickering light of its own; it is refreshed every frame and fades
-    // out within half a second once the seeker is gone.
-    if (!mLightConnection.getFirstPeer())
-        LightManager::instance()->getLight(&mLightConnection);
+    // Its glow flickers in a random walk without drift.
     mGlow += random01() * 10.0f * gFrameTime - 5.0f * gFrameTime;
     mGlow = std::max(0.5f, std::min(1.0f, mGlow));
-    if (qv::Light* light = dynamic_cast<qv::Light*>(mLightConnection.getFirstPeer()))
-    {
-        const float g = mGlow;
-        light->mColor.set(2.0f * g, 1.5f * g, g);
-        light->mFlareColor.set(0.04f * g, 0.03f * g, 0.02f * g);
-        light->setPositionAndRange(osg::Vec4f(mPos, 50.0f));
-        light->mFadeRate = 2.0f;
-        light->mLifetime = 0.5f;
-    }
     updateMatrix();
 }
 
