@@ -22,16 +22,9 @@ void Game::writeSavedGame()
     if (!gGUI)
         return;
     const std::string file = gGUI->getSaveFileName(-1);
-    // Written beside the slot and renamed over it, so that a crash or a full
-    // disk never leaves half a save where the last good one was.
-    const std::string temp = file + ".tmp";
-    std::ofstream out(temp.c_str(), std::ios::out | std::ios::trunc);
-    if (!out)
-    {
-        std::cout << "Game::writeSavedGame() - could not open file \"" << temp << "\"" << std::endl;
-        return;
-    }
-
+    // Built whole and renamed over the slot, so that a crash or a full disk
+    // never leaves half a save where the last good one was.
+    std::ostringstream out;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -44,21 +37,7 @@ void Game::writeSavedGame()
     out << "playerstate" << std::endl;
     for (unsigned int i = 0; i < mNumPlayers && i < 4; ++i)
         mUberView[i]->getPlayerState()->write(out);
-    out.flush();
-    bool ok = out.good();
-    out.close();
-    ok = ok && !out.fail();
-    if (!ok)
-    {
-        std::cout << "Game::writeSavedGame() - could not write file \"" << temp << "\"" << std::endl;
-        std::remove(temp.c_str());
-        return;
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0)
-    {
-        std::cout << "Game::writeSavedGame() - could not replace file \"" << file << "\"" << std::endl;
-        std::remove(temp.c_str());
-    }
+    writeFileAtomically(file, out.str(), "Game::writeSavedGame()");
 }
 
 bool Game::doesSavedGameExist(int& numPlayers)

@@ -2,9 +2,15 @@
 
 #include "core/Entity.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 bool readBetween(std::istream& in, std::string& out, char open, char close)
 {
@@ -49,6 +55,54 @@ bool readDataLine(std::istream& in, std::string& line)
         return false;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& contents, const std::string& reporter,
+                         const std::string& tempPath)
+{
+    const std::string temp = tempPath.empty() ? path + ".tmp" : tempPath;
+    auto fail = [&](const std::string& step, int error) {
+        std::cout << reporter << " - could not write \"" << path << "\" (" << step << ": " << std::strerror(error)
+                  << ")" << std::endl;
+        // unlink, not remove: a directory in the way is not ours to delete.
+        unlink(temp.c_str());
+        return false;
+    };
+    if (path.empty())
+        return fail("no file name", EINVAL);
+
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail("can't open \"" + temp + "\"", errno);
+    const char* data = contents.data();
+    size_t left = contents.size();
+    while (left > 0)
+    {
+        const ssize_t n = write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            const int error = n < 0 ? errno : EIO;
+            close(fd);
+            return fail("writing \"" + temp + "\" failed", error);
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    // The data must be on disk before the rename makes it the only copy,
+    // or a power cut could leave an empty file under the old name.
+    if (fsync(fd) != 0)
+    {
+        const int error = errno;
+        close(fd);
+        return fail("syncing \"" + temp + "\" failed", error);
+    }
+    if (close(fd) != 0)
+        return fail("closing \"" + temp + "\" failed", errno);
+    if (std::rename(temp.c_str(), path.c_str()) != 0)
+        return fail("can't replace it", errno);
     return true;
 }
 

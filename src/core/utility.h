@@ -23,6 +23,14 @@ bool readBetween(std::istream& in, std::string& out, char open, char close);
 // and drops a trailing '\r' so hand-edited files with CRLF endings read too.
 bool readDataLine(std::istream& in, std::string& line);
 
+// Replaces the file at `path` with `contents` without ever leaving a partial
+// file there: the text goes to `tempPath` (path + ".tmp" when empty) in the
+// same directory, is flushed to disk and then renamed over `path`. On any
+// failure one line "<reporter> - could not write ..." is logged, the
+// temporary file is removed and the old file stays as it was.
+bool writeFileAtomically(const std::string& path, const std::string& contents, const std::string& reporter,
+                         const std::string& tempPath = std::string());
+
 // "1:02:05", "1:05", "5" with an optional truncated fraction of `decimals` digits.
 std::string printTime(double seconds, int decimals);
 

@@ -2,6 +2,7 @@
 
 #include "assets/Asset.h"
 #include "core/Globals.h"
+#include "core/utility.h"
 #include "input/InputLocal.h"
 
 #include <SDL_gamecontroller.h>
@@ -204,32 +205,7 @@ void InputDevice::writeInput(std::ostream& out, int i, std::map<int, std::string
 
 bool InputDevice::writeSettingsFile(const std::string& body) const
 {
-    const std::string path = getSettingsPath();
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp.c_str(), std::ios::out | std::ios::trunc);
-        if (!out.is_open())
-        {
-            std::cout << "InputDevice::write - can't open \"" << temp << "\"" << std::endl;
-            return false;
-        }
-        out << body;
-        out.flush();
-        if (!out.good())
-        {
-            out.close();
-            std::remove(temp.c_str());
-            std::cout << "InputDevice::write - failed writing \"" << temp << "\"" << std::endl;
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temp.c_str());
-        std::cout << "InputDevice::write - can't replace \"" << path << "\"" << std::endl;
-        return false;
-    }
-    return true;
+    return writeFileAtomically(getSettingsPath(), body, "InputDevice::write");
 }
 
 void InputDevice::logBadLine(const char* reader, const std::string& source, int lineNumber,

@@ -121,7 +121,7 @@ public:
 
     // --- saved games
     // Writes the player's block of a saved game; always true.
-    bool write(std::ofstream& out);
+    bool write(std::ostream& out);
     // Reads a block back; false on a value that cannot be read or a block
     // that ends before "playerstateend". Values read before stay.
     bool read(std::ifstream& in);

@@ -7,7 +7,7 @@
 
 #include "core/utility.h"
 
-bool PlayerState::write(std::ofstream& out)
+bool PlayerState::write(std::ostream& out)
 {
     out << "playerstatestart" << std::endl;
     // The ship in flight counts: a restored player has none out yet.
