@@ -58,6 +58,7 @@ GUI::GUI()
     buildBackdrop();
     buildTexts();
     buildScreens();
+    buildSettingsWidgets();
 
     mDefaultHighScores = {{1000000, "wild goose"}, {950000, "stomper"}, {900000, "firebug"},
                           {850000, "nibbler"},     {800000, "spider"},  {750000, "eyeball"},
@@ -66,6 +67,9 @@ GUI::GUI()
     mHighScoreCandidate = kNoHighScore;
     // Level 0 is always open, whatever the settings file says.
     unlockLevel(0);
+    setAVDefaults();
+    initSlots();
+    readData();
     populateHighScores();
     mapDevices();
 
@@ -472,13 +476,4 @@ void GUI::setCornerPositions()
     mLevelTimeText->setPosition(osg::Vec3f(r - 0.01f, 0.0f, t - 0.05f));
     mGameTimeText->setPosition(osg::Vec3f(r - 0.01f, 0.0f, t - 0.09f));
     mVersionText->setPosition(osg::Vec3f(r - 0.01f, 0.0f, b + 0.01f));
-}
-
-void GUI::updateFullscreenChoice()
-{
-    // Nothing shows the fullscreen state until the settings screen has its choice.
-}
-
-void GUI::writeData()
-{
 }

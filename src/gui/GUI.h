@@ -9,7 +9,10 @@
 // (event routing and binding capture), GUI_progress.cpp (save slots and
 // level progress), GUI_devices.cpp (device map), GUI_highscores.cpp
 // (high-score tables), GUI_newgame.cpp (the new-game screen),
-// GUI_controls.cpp (the controls screen and the binding editors).
+// GUI_controls.cpp (the controls screen and the binding editors),
+// GUI_settings.cpp (the settings data file and its widgets), GUI_slots.cpp
+// (saved-game slot files and descriptions).
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +82,10 @@ public:
 
     // No high-score entry pending.
     static constexpr int kNoHighScore = -100000000;
+    // Names of the difficulties 0..3.
+    static const char* const difficulty_name[4];
+    // Settings-file key of high-score table t = 4 * mode + difficulty.
+    static const char* const high_score_id[8];
     static constexpr int kNumControlInputs = 28;
 
     GUI();
@@ -103,12 +110,8 @@ public:
     // Shows the text on the in-game message line for 5000 ms; an empty text clears it.
     void message(std::string text);
     std::string getMessage() const;
-    // Sets the fullscreen choice of the settings screen from gFullscreen.
-    void updateFullscreenChoice();
     // Opens every level of the level list for the new-game screen.
     void unlockAllLevels();
-    // Writes the settings data file.
-    void writeData();
     // Shows the cursor and releases grab and relative mouse mode (true), or
     // hides it and captures the mouse (false).
     void showCursor(bool show);
@@ -177,6 +180,39 @@ public:
     std::string getSelectedLevelFilename();
     const std::vector<std::string>& getCompletedLevels() const { return mCompletedLevels; }
     const std::map<int, std::string>& getUnlockedLevels() const { return mUnlockedLevels; }
+
+    // ---- settings data file and the settings it keeps (GUI_settings.cpp)
+    // Builds the sliders and choices the settings file fills; the settings
+    // screens lay them out.
+    void buildSettingsWidgets();
+    // SFX volume 100, SFX pan 100, music 80 on the sliders and in the sound
+    // manager; the fullscreen choice from gFullscreen; anti-aliasing off.
+    void setAVDefaults();
+    // Sets the settings screen's fullscreen choice from gFullscreen.
+    void updateFullscreenChoice();
+    // Replaces the settings data file (gDataFileName) with the current
+    // values; a failed write is logged and keeps the old file.
+    void writeData();
+    // The text writeData writes.
+    std::string getSettingsText();
+    // Reads the settings data file; lines that cannot be read keep the
+    // values the GUI had. Runs once, while the GUI is built.
+    void readData();
+    void readData(std::istream& in);
+
+    // ---- saved-game slots (GUI_slots.cpp)
+    // Default pilot names, the move of an old single saved game to slot 0,
+    // slot 0 selected, and the pilot names of the saved games.
+    void initSlots();
+    void moveOldSavedGame();
+    void readSlotNames();
+    // Writes the slot's pilot name into its saved game, through
+    // "tempsavegame.dat"; a failure keeps the saved game as it was.
+    void renameSlotName(int slot);
+    // The saved game of a slot in words: on three lines (oneLine 0, with
+    // the pilot name) or one; empty when there is none. Negative slot =
+    // the current one.
+    std::string getSavedGameDescription(int oneLine, int slot);
 
     // ---- device map (GUI_devices.cpp)
     // Fills the players without a device with the lowest free devices.
@@ -326,6 +362,16 @@ public:
     std::vector<std::string> mCompletedLevels;  // in the order of completion
     std::map<int, std::string> mUnlockedLevels; // level index -> file
 
+    // ---- settings the data file keeps besides the ones above
+    osg::ref_ptr<Slider> mSFXVolumeSlider;    // 0..100 %
+    osg::ref_ptr<Slider> mSFXPanSlider;       // 0..100 %
+    osg::ref_ptr<Slider> mMusicVolumeSlider;  // 0..100 %
+    osg::ref_ptr<Slider> mHUDSlider;          // HUD horizontal position 0..300
+    osg::ref_ptr<Choice> mFullscreenChoice;   // "off", "on"
+    osg::ref_ptr<Choice> mAntialiasingChoice; // "off", "2X", "4X"
+    osg::ref_ptr<Choice> mStatisticsChoice;   // "off", "on"
+    bool mStatisticsScreenShown = false;
+
     // ---- device map and high scores
     int mDeviceMap[4] = {-1, -1, -1, -1};
     std::vector<score_t> mDefaultHighScores;
@@ -422,3 +468,8 @@ void defaultsCb(Widget*, void*);
 void defaults2Cb(Widget*, void*);
 // "configure" on the controls screen; the user data is the player 0..3.
 void configureDeviceCb(Widget*, void*);
+// The settings sliders: sound levels (value / 100) and the HUD position.
+void sfxVolumeCb(Widget*, void*);
+void sfxPanCb(Widget*, void*);
+void musicVolumeCb(Widget*, void*);
+void hudPositionCb(Widget*, void*);

@@ -24,6 +24,12 @@ bool validTable(int cooperative, int difficulty)
 }
 } // namespace
 
+const char* const GUI::difficulty_name[4] = {"Only Human", "Rocketeer", "Foolhardy", "Galaxy of Blood"};
+
+const char* const GUI::high_score_id[8] = {"high_score_solo_0", "high_score_solo_1", "high_score_solo_2",
+                                           "high_score_solo_3", "high_score_coop_0", "high_score_coop_1",
+                                           "high_score_coop_2", "high_score_coop_3"};
+
 void highScoreCb(Widget*, void* direction)
 {
     gGUI->flipHighScores(direction != nullptr);
