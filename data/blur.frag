@@ -1,4 +1,6 @@
-// A nine-tap Gaussian along one axis (BLUR_HORIZONTAL or BLUR_VERTICAL).
+// One axis of a wide Gaussian (BLUR_HORIZONTAL or BLUR_VERTICAL). Each tap
+// but the middle one sits between two texels, so the linear filter averages
+// both: eleven taps reach ten texels to either side.
 uniform sampler2D tex;
 uniform vec2 texel_size;
 
@@ -7,15 +9,17 @@ varying vec2 texCoord;
 void main()
 {
 #ifdef BLUR_VERTICAL
-    vec2 delta = vec2(0.0, texel_size.y);
+    vec2 step = vec2(0.0, texel_size.y);
 #else
-    vec2 delta = vec2(texel_size.x, 0.0);
+    vec2 step = vec2(texel_size.x, 0.0);
 #endif
-    vec3 sum = 0.2270270 * texture2D(tex, texCoord).rgb;
-    sum += 0.1945946 * (texture2D(tex, texCoord + delta).rgb + texture2D(tex, texCoord - delta).rgb);
-    sum += 0.1216216 * (texture2D(tex, texCoord + 2.0 * delta).rgb + texture2D(tex, texCoord - 2.0 * delta).rgb);
-    sum += 0.0540541 * (texture2D(tex, texCoord + 3.0 * delta).rgb + texture2D(tex, texCoord - 3.0 * delta).rgb);
-    sum += 0.0162162 * (texture2D(tex, texCoord + 4.0 * delta).rgb + texture2D(tex, texCoord - 4.0 * delta).rgb);
+    // Weights of a Gaussian with a deviation of five texels, normalised.
+    vec3 sum = 0.1527 * texture2D(tex, texCoord).rgb;
+    sum += 0.1460 * (texture2D(tex, texCoord + 1.5 * step).rgb + texture2D(tex, texCoord - 1.5 * step).rgb);
+    sum += 0.1195 * (texture2D(tex, texCoord + 3.5 * step).rgb + texture2D(tex, texCoord - 3.5 * step).rgb);
+    sum += 0.0834 * (texture2D(tex, texCoord + 5.5 * step).rgb + texture2D(tex, texCoord - 5.5 * step).rgb);
+    sum += 0.0496 * (texture2D(tex, texCoord + 7.5 * step).rgb + texture2D(tex, texCoord - 7.5 * step).rgb);
+    sum += 0.0251 * (texture2D(tex, texCoord + 9.5 * step).rgb + texture2D(tex, texCoord - 9.5 * step).rgb);
     vec4 c = vec4(sum, 1.0);
 #ifdef USE_MRT
     gl_FragData[0] = c;

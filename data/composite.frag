@@ -1,7 +1,8 @@
 #ifdef USE_RECTANGULAR_TEXTURES
 #extension GL_ARB_texture_rectangle : enable
 #endif
-// The scene colour plus its blurred glow.
+// The scene colour plus its blurred glow. The glow is spread thin by the
+// blur, so it is added a little stronger than it was drawn.
 #ifdef USE_RECTANGULAR_TEXTURES
 uniform sampler2DRect maintex;
 #else
@@ -20,7 +21,7 @@ void main()
     vec3 scene = texture2D(maintex, glowCoord).rgb;
 #endif
     vec3 glow = texture2D(glowtex, glowCoord).rgb;
-    vec4 color = vec4(clamp(scene + 1.3 * glow, 0.0, 1.0), 1.0);
+    vec4 color = vec4(clamp(scene + 1.6 * glow, 0.0, 1.0), 1.0);
 #ifdef USE_MRT
     gl_FragData[0] = color;
     gl_FragData[1] = vec4(0.0);

@@ -6,6 +6,9 @@
 #include "core/Globals.h"
 #include "core/Supplier.h"
 #include "core/utility.h"
+#include "render/Light.h"
+#include "render/LightCullCallback.h"
+#include "render/LightManager.h"
 
 osg::ref_ptr<osgUtil::LineSegmentIntersector> Entity::mProjectileLSI;
 osg::ref_ptr<osgUtil::LineSegmentIntersector> Entity::mIntersectLSI;
@@ -33,6 +36,7 @@ Entity::Entity()
     mEmitters = new osg::Group;
     mEmitters->setNodeMask(0);
     addChild(mEmitters.get());
+    setupEntityLighting(this);
     mFlags = ENTITY_ROLLING;
     baseReset();
 }
@@ -242,11 +246,24 @@ void Entity::damageFlashDecay()
         getStateSet()->removeUniform(mEmitColorUniform.get());
 }
 
-void Entity::castShadow(const float&)
+void Entity::castShadow(const float& range)
 {
     // The shadow is a dark pooled point light linked through mConnection;
-    // nothing else may be linked there. It is placed once the light pool
-    // hands out lights.
+    // nothing else may be linked there. A burning entity lights itself
+    // instead.
+    if (mEmitters->getNumChildren() > 0)
+        return;
+    if (!mConnection.getFirstPeer())
+        LightManager::instance()->getLight(&mConnection);
+    qv::Light* light = dynamic_cast<qv::Light*>(mConnection.getFirstPeer());
+    if (!light)
+        return;
+    // A shadow darkens what lies around the entity, not the entity itself.
+    light->mUnlitNode = this;
+    light->setPositionAndRange(osg::Vec4f(mPos, range));
+    light->mColor = gGame ? gGame->mShadowColor : osg::Vec3f(0.0f, 0.0f, 0.0f);
+    light->mFadeRate = 1.0f;
+    light->mLifetime = 1.0f;
 }
 
 void Entity::addEmitter()

@@ -8,10 +8,13 @@
 
 #include "audio/SoundManager.h"
 #include "core/Entity.h"
+#include "core/Events.h"
+#include "core/Globals.h"
 #include "core/Supplier.h"
 #include "input/InputManager.h"
 #include "player/Ownship.h"
 #include "player/PlayerState.h"
+#include "render/GeneralView.h"
 #include "render/LightManager.h"
 #include "render/ParticleManager.h"
 #include "render/UberView.h"
@@ -98,13 +101,33 @@ void Game::init()
     mEffectsRoot->addChild(mParticleGroup.get());
     mSceneRoot->addChild(mGridRoot.get());
 
+    // The state every scene node inherits: the shared material, the white
+    // texture, flat normal map and depth haze on units 0 to 2, no emission,
+    // no glow, the shader clock, premultiplied blending and the alpha test.
     osg::StateSet* ss = mRoot->getOrCreateStateSet();
     ss->setAttributeAndModes(new osg::CullFace(osg::CullFace::BACK), osg::StateAttribute::ON);
+    if (gAsset)
+    {
+        ss->setAttributeAndModes(gAsset->mMaterial.get(), osg::StateAttribute::ON);
+        ss->setTextureAttributeAndModes(0, gAsset->mTextures[Asset::TEX_WHITE].get(), osg::StateAttribute::ON);
+        ss->setTextureAttributeAndModes(1, gAsset->mTextures[Asset::TEX_FLAT_NORMAL].get(), osg::StateAttribute::ON);
+        ss->setTextureAttributeAndModes(2, gAsset->mTextures[Asset::TEX_AIR].get(), osg::StateAttribute::ON);
+    }
     ss->addUniform(new osg::Uniform("diffusetex", 0));
     ss->addUniform(new osg::Uniform("normaltex", 1));
     ss->addUniform(new osg::Uniform("airtex", 2));
     ss->addUniform(new osg::Uniform("emitColor", osg::Vec4f(0.0f, 0.0f, 0.0f, 1.0f)));
+    if (gAsset)
+    {
+        gAsset->glow(ss, false);
+        ss->addUniform(gAsset->mTimerUniform.get());
+    }
     ss->setMode(GL_BLEND, osg::StateAttribute::OFF);
+    if (gAsset)
+    {
+        ss->setAttributeAndModes(gAsset->mPremultipliedBlendFunc.get(), osg::StateAttribute::ON);
+        ss->setAttributeAndModes(gAsset->mAlphaFunc.get(), osg::StateAttribute::ON);
+    }
     ss->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
 
     ss->addUniform(mDirLight[0].colorUniform.get());
@@ -237,8 +260,9 @@ void Game::setViewport(float x, float y, float w, float h)
 
 void Game::applyAntiAliasing()
 {
-    // The views re-attach their render textures once they draw through
-    // render passes of their own.
+    for (UberView* view : mUberView)
+        view->getGeneralView()->attachTextures();
+    resize(gWinW, gWinH);
 }
 
 void Game::releaseGLObjects()

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/LoadingThread.h"
 #include "gui/GUI.h"
+#include "render/GeneralView.h"
 
 #include <SDL.h>
 
@@ -67,6 +68,8 @@ void GameFrameSteps::updateSound()
 void GameFrameSteps::swapBuffers()
 {
     SDL_GL_SwapWindow(gWindow);
+    // Every render pass of the next frame runs on the next frame stamp.
+    GeneralView::newFrame(gFrameTime);
 }
 
 void GameFrameSteps::reportFPS(float fps)

@@ -18,6 +18,7 @@
 #include "core/Supplier.h"
 #include "core/utility.h"
 #include "player/Token.h"
+#include "render/LightCullCallback.h"
 #include "render/ShaderUseMRTVisitor.h"
 #include "render/TangentVisitor.h"
 #include "render/WarpTileVisitor.h"
@@ -329,6 +330,7 @@ void Loader::readDecoration(std::stringstream& in)
     if (!ss->getTextureAttribute(1, osg::StateAttribute::TEXTURE) && gAsset &&
         gAsset->mTextures.count(Asset::TEX_FLAT_NORMAL))
         ss->setTextureAttributeAndModes(1, gAsset->mTextures[Asset::TEX_FLAT_NORMAL].get(), osg::StateAttribute::ON);
+    setupTerrainLighting(decoration);
     mTerrain->addChild(decoration);
 }
 

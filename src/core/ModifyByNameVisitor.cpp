@@ -4,6 +4,7 @@
 #include <osg/KdTree>
 #include <osg/Program>
 
+#include "render/LightCullCallback.h"
 #include "render/TangentVisitor.h"
 
 ModifyByNameVisitor::ModifyByNameVisitor(osg::Texture* texture, Asset::OsgProgram program)
@@ -35,6 +36,7 @@ void ModifyByNameVisitor::modify(osg::Node& node)
     {
         TangentVisitor tangents;
         node.accept(tangents);
+        setupTerrainLighting(&node);
     }
 }
 

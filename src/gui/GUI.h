@@ -120,6 +120,10 @@ public:
     // Whether anything of the current screen asks for the glow pass.
     bool wantsGlow() const;
 
+    // The anti-aliasing choice read by the player views: 0 off, 1 "2X", 2 "4X".
+    int getAntiAliasing() const { return mAntiAliasing; }
+    void setAntiAliasing(int choice) { mAntiAliasing = choice; }
+
     // ---- screen stack (GUI_screens.cpp)
     void pushScreen(screen_t screen);
     void popScreen();
@@ -355,6 +359,8 @@ public:
     osg::ref_ptr<Choice> mMultiplayerChoice;
     osg::ref_ptr<Choice> mDifficultyChoice;
     osg::ref_ptr<Choice> mLevelChoice;
+
+    int mAntiAliasing = 0;
 
     // ---- slots and level progress
     int mSaveSlot = 0;

@@ -3,10 +3,8 @@
 
 #include <osg/Node>
 
-#include "assets/Asset.h"
 #include "core/Connection.h"
 
-#if __has_include("render/Light.h") && __has_include("render/LightCullCallback.h")
 #include "render/Light.h"
 #include "render/LightCullCallback.h"
 #include "render/LightManager.h"
@@ -35,23 +33,3 @@ void particles::setupLighting(osg::Node* geode)
 {
     setupParticleLighting(geode);
 }
-#else
-// Until the light pool and the light selection are in: effects stay dark
-// and the systems draw with the directional-light program.
-void particles::flashLight(const osg::Vec4f&, const osg::Vec3f&, float, const osg::Vec3f&, const osg::Vec3f&)
-{
-}
-
-void particles::refreshOwnedLight(Connection*, const osg::Vec4f&, const osg::Vec3f&, float, float)
-{
-}
-
-void particles::setupLighting(osg::Node* geode)
-{
-    if (!gAsset)
-        return;
-    auto prg = gAsset->mPrograms.find(Asset::PRG_PARTICLE);
-    if (prg != gAsset->mPrograms.end() && prg->second.valid())
-        geode->getOrCreateStateSet()->setAttributeAndModes(prg->second.get(), osg::StateAttribute::ON);
-}
-#endif

@@ -6,6 +6,10 @@
 #include "core/Game.h"
 #include "core/Globals.h"
 #include "player/PlayerState.h"
+#include "render/GeneralView.h"
+#include "render/GlowView.h"
+#include "render/LightManager.h"
+#include "render/RenderLocal.h"
 
 namespace
 {
@@ -16,7 +20,7 @@ const double kRadToDeg = 57.29577951308232;
 UberView::UberView()
     : mAspectRatio(1.0f), mUpAngle(0.0f), mSnapUpAngle(false), mViewDepth(173.20508f), mZoomDepth(1.0f),
       mZoom(1.0f), mUpSin(0.0f), mUpCos(1.0f), mVisibleRadius(50.0f), mHalfWidthSine(1.0f),
-      mHalfHeightSine(1.0f), mFovY(30.0f), mViewport{0.0f, 0.0f, 0.0f, 0.0f}
+      mHalfHeightSine(1.0f), mFovY(30.0f), mGeneralView(nullptr), mViewport{0.0f, 0.0f, 0.0f, 0.0f}
 {
     mWsDirLightVec[0].set(1.0f, -1.0f, 1.0f);
     mWsDirLightVec[1].set(-1.0f, -1.0f, -1.0f);
@@ -25,11 +29,29 @@ UberView::UberView()
     mViewMatrixUniform = new osg::Uniform(osg::Uniform::FLOAT_MAT4, "viewMatrix", 1);
     mInvViewMatrixUniform = new osg::Uniform(osg::Uniform::FLOAT_MAT4, "invViewMatrix", 1);
     mPlayerState = new PlayerState;
+    // The HUD is drawn over the composited view: neither its scene view nor
+    // its own camera may clear what is already there.
+    mPlayerState->setClearMask(0);
+    mHUDSceneView = createPassSceneView();
+
+    mGeneralView = new GeneralView;
+    mGeneralView->useMultipleRenderTargets(true);
+    mGeneralView->addUniform(mViewMatrixUniform.get());
+    mGeneralView->addUniform(mInvViewMatrixUniform.get());
+    mGeneralView->addUniform(mVsDirLightVecUniform[0].get());
+    mGeneralView->addUniform(mVsDirLightVecUniform[1].get());
+    mHUDSceneView->setSceneData(mPlayerState.get());
+}
+
+UberView::~UberView()
+{
+    delete mGeneralView;
 }
 
 void UberView::setSceneData(osg::Node* root)
 {
     mSceneData = root;
+    mGeneralView->setSceneData(root);
 }
 
 void UberView::setViewport(float x, float y, float width, float height)
@@ -38,6 +60,10 @@ void UberView::setViewport(float x, float y, float width, float height)
     mViewport[1] = y;
     mViewport[2] = width;
     mViewport[3] = height;
+    mGeneralView->setViewport(x, y, width, height);
+    mGeneralView->getGlowView()->setGlowViewport(x, y, width, height);
+    // The HUD's own nested cameras fall back on this rectangle.
+    mHUDSceneView->setViewport(x, y, width >= 1.0f ? width : 1.0f, height >= 1.0f ? height : 1.0f);
     // A degenerate rectangle keeps the last aspect rather than dividing by zero.
     if (height > 0.0f && width > 0.0f)
         mAspectRatio = width / height;
@@ -75,11 +101,13 @@ void UberView::setProjectionMatrix()
             D * std::sqrt(double(mHalfWidthSine) * mHalfWidthSine + double(mHalfHeightSine) * mHalfHeightSine));
     }
     mProjectionMatrix.makePerspective(mFovY, a, 10.0, D + 1010.0);
+    mGeneralView->setProjectionMatrix(mProjectionMatrix);
 }
 
 void UberView::setViewMatrix(const osg::Matrixf& m)
 {
     mViewMatrix = m;
+    mGeneralView->setViewMatrix(m);
     mViewMatrixUniform->set(m);
     osg::Matrixf inv;
     const bool affine = m(0, 3) == 0.0f && m(1, 3) == 0.0f && m(2, 3) == 0.0f && m(3, 3) == 1.0f;
@@ -159,6 +187,11 @@ void UberView::update(osg::Vec3f target)
 
 void UberView::cullAndDraw()
 {
+    // Only the lights that reach into this view compete for its nodes.
+    LightManager::instance()->cullLights(this);
+    mGeneralView->cullAndDraw(true);
+    mHUDSceneView->cull();
+    mHUDSceneView->draw();
 }
 
 bool UberView::isOnScreen(const osg::Vec3f& p, float radius) const
@@ -186,4 +219,7 @@ void UberView::setWsDirLightVec(int i, osg::Vec3f v)
 
 void UberView::releaseGLObjects()
 {
+    mHUDSceneView->releaseAllGLObjects();
+    mGeneralView->releaseGLObjects();
+    flushPassObjects(mHUDSceneView.get());
 }

@@ -6,13 +6,16 @@
 #include <osg/Node>
 #include <osg/Uniform>
 #include <osg/Vec3f>
+#include <osgUtil/SceneView>
 
+class GeneralView;
 class PlayerState;
 
 class UberView
 {
 public:
     UberView();
+    ~UberView();
     UberView(const UberView&) = delete;
     UberView& operator=(const UberView&) = delete;
 
@@ -33,6 +36,9 @@ public:
 
     PlayerState* getPlayerState() const { return mPlayerState.get(); }
     osg::Node* getSceneData() const { return mSceneData.get(); }
+    GeneralView* getGeneralView() const { return mGeneralView; }
+    const osg::Matrixf& getProjectionMatrix() const { return mProjectionMatrix; }
+    const osg::Matrixf& getViewMatrix() const { return mViewMatrix; }
 
     float mAspectRatio;
     osg::Vec3f mCameraTarget;
@@ -47,9 +53,11 @@ public:
     float mFovY;
     osg::ref_ptr<osg::Uniform> mViewMatrixUniform;
     osg::ref_ptr<osg::Uniform> mInvViewMatrixUniform;
+    osg::ref_ptr<osgUtil::SceneView> mHUDSceneView;
     osg::Vec3f mWsDirLightVec[2];
     osg::ref_ptr<osg::Uniform> mVsDirLightVecUniform[2];
     osg::ref_ptr<PlayerState> mPlayerState;
+    GeneralView* mGeneralView;
     // The last viewport given to setViewport (x, y, width, height).
     float mViewport[4];
 
