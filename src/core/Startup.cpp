@@ -192,7 +192,7 @@ void getWindowInfoFromDataFile()
         readWindowSettings(in, gFullscreen, gWinW, gWinH);
 }
 
-int quellvaneMain()
+int quellvaneMain(const FrameLoopRunner& runLoop)
 {
     if (!isSet(std::getenv("OSG_FILE_PATH")))
     {
@@ -242,7 +242,10 @@ int quellvaneMain()
     timer.configureFromEnvironment();
     gGUI->showFPS(gShowFPS);
     GameFrameSteps steps(loadingThread);
-    runFrameLoop(steps, timer);
+    if (runLoop)
+        runLoop(steps, timer);
+    else
+        runFrameLoop(steps, timer);
 
     // A quit during loading waits for the loading thread before the audio
     // device and the window go away under it.

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up and shutdown of the program: configuration directory, log,
 // window, managers and the loading thread.
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -24,5 +25,12 @@ bool redirectOutputToFile(const std::string& path);
 // Reads the window keys of gDataFileName into gFullscreen, gWinW, gWinH.
 void getWindowInfoFromDataFile();
 
+class FrameSteps;
+class FrameTimer;
+
+// Runs the frame loop until gQuit; the game's is runFrameLoop (paced).
+using FrameLoopRunner = std::function<void(FrameSteps& steps, FrameTimer& timer)>;
+
 // The whole program: start-up, frame loop, shutdown. Returns the exit status.
-int quellvaneMain();
+// A benchmark build passes a loop of its own; the game passes none.
+int quellvaneMain(const FrameLoopRunner& runLoop = FrameLoopRunner());

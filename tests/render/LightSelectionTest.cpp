@@ -149,7 +149,8 @@ TEST_F(Selection, GlowPassAndUnlitParticlesUseTheUnlitPrograms)
     osg::ref_ptr<osg::Geode> particles = new osg::Geode;
     osg::ref_ptr<ParticleSystem> system = new ParticleSystem(0);
     particles->addDrawable(system.get());
-    particles->addDrawable(makeBox(osg::Vec3f(), osg::Vec3f(2, 2, 2))->getDrawable(0));
+    osg::ref_ptr<osg::Geode> box = makeBox(osg::Vec3f(), osg::Vec3f(2, 2, 2));
+    particles->addDrawable(box->getDrawable(0));
     setupParticleLighting(particles.get());
     (*dynamic_cast<LightCullCallback*>(particles->getCullCallback()))(particles.get(), &visitor);
     EXPECT_EQ(particles->getStateSet()->getAttribute(osg::StateAttribute::PROGRAM), key(20));

@@ -243,5 +243,7 @@ TEST(Screenshots, MenuBackdropShowsTheGalaxy)
     const int w = im.width, h = im.height;
     EXPECT_GT(im.meanLuminance(w / 2 - 40, h / 2 - 40, w / 2 + 40, h / 2 + 40), 30.0) << "the core";
     EXPECT_GT(im.countNonBlack(), w * h / 20);
-    EXPECT_LT(im.meanLuminance(0, 0, w, h), 100.0) << "a backdrop, not a wall of light";
+    // Beyond the disc the backdrop stays near black.
+    EXPECT_LT(im.meanLuminance(0, 0, 60, 60), 20.0);
+    EXPECT_LT(im.meanLuminance(w - 60, h - 60, w, h), 20.0);
 }
