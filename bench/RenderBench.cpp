@@ -74,13 +74,16 @@ void benchLoop(FrameSteps& steps, FrameTimer&)
         return;
     }
     gGUI->setMode(3);
-    for (unsigned i = 0; i < gGame->mNumPlayers; ++i)
-        gGame->pressFire(i);
 
     const int warmUp = envInt("QV_BENCH_WARMUP", 100);
     const int frames = envInt("QV_BENCH_FRAMES", 300);
+    // Every ship is launched as soon as its player may press fire.
     for (int i = 0; i < warmUp && !gQuit; ++i)
+    {
+        for (unsigned p = 0; p < gGame->mNumPlayers; ++p)
+            gGame->pressFire(p);
         runFrame(steps, timer);
+    }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames && !gQuit; ++i)
         runFrame(steps, timer);

@@ -15,7 +15,10 @@
 #include <osgDB/WriteFile>
 
 #include "assets/Asset.h"
+#include "core/EventManager.h"
+#include "core/ForceManager.h"
 #include "core/Game.h"
+#include "gui/GUI.h"
 #include "core/Globals.h"
 #include "render/GeneralView.h"
 #include "render/LightManager.h"
@@ -229,4 +232,38 @@ osg::Vec2f projectToWindow(unsigned player, const osg::Vec3f& p)
     const osg::Vec3f ndc = p * view->getViewMatrix() * view->getProjectionMatrix();
     const float* r = view->mViewport;
     return osg::Vec2f(r[0] + (ndc.x() + 1.0f) * 0.5f * r[2], r[1] + (ndc.y() + 1.0f) * 0.5f * r[3]);
+}
+
+bool startShippedLevel(unsigned players, const std::string& file)
+{
+    prepareGame(players, osg::Vec3f());
+    static bool started = false;
+    if (!started)
+    {
+        gEventManager = EventManager::instance();
+        gForceManager = ForceManager::instance();
+        if (!gGUI)
+            gGUI = new GUI;
+        gGame->postInit();
+        started = true;
+    }
+    const int index = gAsset->getLevelFileIndex(file);
+    if (index < 0)
+        return false;
+    gGame->mDeathmatch = false;
+    gGame->setLevelIndex(static_cast<unsigned>(index));
+    if (!gGame->startGame(false, false))
+        return false;
+    for (unsigned i = 0; i < players; ++i)
+        gGame->pressFire(i);
+    return true;
+}
+
+void playFrame()
+{
+    gFrameTime = 1.0f / 60.0f;
+    gFrameTime_ms = 16;
+    gGame->update();
+    GeneralView::newFrame(gFrameTime);
+    gGame->draw();
 }

@@ -84,5 +84,11 @@ void prepareGame(unsigned players, const osg::Vec3f& target);
 // targets[i], or targets[0] when there are fewer.
 void drawGameFrame(const std::vector<osg::Vec3f>& targets);
 inline void drawGameFrame(const osg::Vec3f& target) { drawGameFrame(std::vector<osg::Vec3f>{target}); }
+// A shipped level of the list started as a menu would start it, with every
+// ship launched; false when it did not start.
+bool startShippedLevel(unsigned players, const std::string& file);
+// One frame of play: the game's update, then its views.
+void playFrame();
+
 // Where a world point lands in the window, in pixels, for a player view.
 osg::Vec2f projectToWindow(unsigned player, const osg::Vec3f& p);

@@ -247,3 +247,30 @@ TEST(Screenshots, MenuBackdropShowsTheGalaxy)
     EXPECT_LT(im.meanLuminance(0, 0, 60, 60), 20.0);
     EXPECT_LT(im.meanLuminance(w - 60, h - 60, w, h), 20.0);
 }
+
+TEST(Screenshots, ShippedLevelInOneAndFourViews)
+{
+    QV_REQUIRE_RENDER();
+    if (gAsset->mLevels.empty())
+        GTEST_SKIP() << "no levels in the data set";
+    // The first level starts its ships beside terrain.
+    const std::string level = gAsset->mLevels.front();
+    for (unsigned players : {1u, 4u})
+    {
+        SCOPED_TRACE(std::to_string(players) + " players");
+        ASSERT_TRUE(startShippedLevel(players, level));
+        for (int i = 0; i < 30; ++i)
+        {
+            clearWindow(kMagenta);
+            playFrame();
+        }
+        const Image im = grabWindow();
+        saveScreenshot(im, "shipped-level-" + std::to_string(players));
+        EXPECT_GT(im.countNonBlack(), im.width * im.height / 8) << "the terrain shows";
+        int uncovered = 0;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x)
+                uncovered += (im.at(x, y)[0] == 255 && im.at(x, y)[1] == 0 && im.at(x, y)[2] == 255) ? 1 : 0;
+        EXPECT_EQ(uncovered, 0);
+    }
+}
