@@ -45,8 +45,22 @@ toggle() {
   done
   return 1
 }
+# The window manager's resize event of a toggle comes a few frames later
+# and rebuilds the GL objects once more; a frame of the menus can take a
+# while on a loaded software renderer, so wait until no more rebuilds come.
+settle() {
+  local n
+  for _ in $(seq 1 20); do
+    n=$(count "OSG context ID = ")
+    sleep 1
+    [ "$(count "OSG context ID = ")" = "$n" ] && return 0
+  done
+  return 1
+}
 toggle || fail "Alt+Return did not toggle fullscreen"
+settle || fail "the window kept resizing after a toggle"
 toggle || fail "a second Alt+Return did not toggle back"
+settle || fail "the window kept resizing after the second toggle"
 
 # Return without Alt and Escape in the menus are the menus' keys.
 before=$(count "OSG context ID = ")

@@ -53,8 +53,10 @@ grep -q "Closing SoundManager" "$work/err" && fail "stdout reached stderr"
 # to reach the menus so the signal arrives after SDL has taken it over.
 "$binary" >"$work/out2" 2>&1 &
 pid=$!
+# The first run's log also reached the menus, so only a log without its
+# shutdown lines counts (a slow start may not have truncated it yet).
 for _ in $(seq 1 600); do
-  grep -q "GUI mode = 2" "$log" 2>/dev/null && break
+  [ "$(grep -c "Closing SoundManager" "$log" 2>/dev/null)" = 0 ] && grep -q "GUI mode = 2" "$log" 2>/dev/null && break
   sleep 0.1
 done
 kill -TERM $pid; wait $pid
