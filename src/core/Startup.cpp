@@ -16,10 +16,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <link.h>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -88,8 +93,28 @@ void seedRandom()
     srand(static_cast<unsigned>(tv.tv_usec));
 }
 
+// Under the leak checker only: the OpenGL driver stays loaded to the end of
+// the process. Closing the display unloads it, and its own small allocations
+// would then belong to no module and count as leaks of the game.
+void keepGLDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& name : drivers)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 void shutdown()
 {
+    keepGLDriverLoaded();
     SDL_EnableScreenSaver();
     std::cout << "Closing SoundManager... " << std::flush;
     gSoundManager->close();
