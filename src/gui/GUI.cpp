@@ -20,6 +20,8 @@
 #include "gui/Slider.h"
 #include "gui/TextInput.h"
 #include "gui/TextWidget.h"
+#include "render/Galaxy.h"
+#include "render/GeneralView.h"
 
 GUI* gGUI = nullptr;
 
@@ -78,7 +80,10 @@ GUI::GUI()
     pushScreen(SCREEN_TITLE);
 }
 
-GUI::~GUI() = default;
+GUI::~GUI()
+{
+    delete mView;
+}
 
 void GUI::buildScene()
 {
@@ -114,6 +119,10 @@ void GUI::buildScene()
 
     mInvGalaxyMatrix = new osg::Uniform(osg::Uniform::FLOAT_MAT4, "invGalaxyMatrix");
     ss->addUniform(mInvGalaxyMatrix.get());
+
+    mView = new GeneralView;
+    mView->setSceneData(mRoot.get());
+    mView->setViewMatrix(osg::Matrixf(mViewMatrix));
 }
 
 void GUI::buildBackdrop()
@@ -130,7 +139,7 @@ void GUI::buildBackdrop()
         model->addChild(gAsset->getModel("background_menu"));
     mBackdrop->addChild(model);
 
-    mGalaxy = new osg::MatrixTransform;
+    mGalaxy = new Galaxy;
     mBackdrop->addChild(mGalaxy.get());
     mGalaxyDistance = 150.0f;
     mGalaxyTargetDistance = 50.0f + 20.0f * random01();
@@ -426,13 +435,8 @@ bool GUI::wantsGlow() const
 
 void GUI::draw()
 {
-    // The menu scene is drawn through the menu view once it exists; until
-    // then the frame is cleared to the backdrop colour.
-    if (mClearMask)
-    {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    mView->setClearMask(mClearMask);
+    mView->cullAndDraw(wantsGlow());
 }
 
 void GUI::setViewport(int x, int y, int width, int height)
@@ -448,6 +452,7 @@ void GUI::setViewport(int x, int y, int width, int height)
     mViewport[1] = y;
     mViewport[2] = width;
     mViewport[3] = height;
+    mView->setViewport(x, y, width, height);
     const double aspect = static_cast<double>(width) / height;
     if (aspect >= 1.0)
     {
@@ -463,6 +468,8 @@ void GUI::setViewport(int x, int y, int width, int height)
         mViewBounds[2] = -1.0 / aspect;
         mViewBounds[3] = 1.0 / aspect;
     }
+    mView->setProjectionMatrix(osg::Matrixf::frustum(0.05 * mViewBounds[0], 0.05 * mViewBounds[1],
+                                                     0.05 * mViewBounds[2], 0.05 * mViewBounds[3], 0.1, 503.0));
     if (mRoot->containsNode(mFadeBox.get()))
         mFadeBox->set(mViewBounds[0], mViewBounds[1], mViewBounds[2], mViewBounds[3]);
     setCornerPositions();

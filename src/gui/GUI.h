@@ -31,6 +31,7 @@ class Board;
 class Button;
 class Choice;
 class ControlInput;
+class GeneralView;
 class Score;
 class ShadeBox;
 class Slider;
@@ -269,6 +270,7 @@ public:
     std::vector<ScreenEntry> mScreenStack;
     osg::Matrixd mViewMatrix;
     unsigned int mClearMask = 0x4100;  // what the menu camera clears
+    GeneralView* mView = nullptr;      // draws the menu layer; owned
     int mViewport[4] = {0, 0, 0, 0};    // the menu's window rectangle
     double mViewBounds[4] = {-1.0, 1.0, -1.0, 1.0};  // left, right, bottom, top
 

@@ -7,6 +7,7 @@
 #include <osg/MatrixTransform>
 
 #include "core/Game.h"
+#include "core/Globals.h"
 #include "gui/GUI.h"
 #include "render/Galaxy.h"
 #include "render/GeneralView.h"
@@ -273,4 +274,37 @@ TEST(Screenshots, ShippedLevelInOneAndFourViews)
                 uncovered += (im.at(x, y)[0] == 255 && im.at(x, y)[1] == 0 && im.at(x, y)[2] == 255) ? 1 : 0;
         EXPECT_EQ(uncovered, 0);
     }
+}
+
+TEST(Screenshots, MenusDrawTheirBackdropThroughTheirOwnView)
+{
+    QV_REQUIRE_RENDER();
+    GUI* const saved = gGUI;
+    const float savedFrameTime = gFrameTime;
+    srand(11);
+    {
+        GUI gui;
+        gGUI = &gui;
+        gui.setViewport(0, 0, RenderEnv::kWidth, RenderEnv::kHeight);
+        gui.pushScreen(GUI::SCREEN_MAIN_MENU);
+        // Long enough for the fade-in to clear and the galaxy to come near.
+        gFrameTime = 1.0f;
+        for (int i = 0; i < 40; ++i)
+            gui.update();
+        clearWindow(kMagenta);
+        gui.draw();
+        const Image im = grabWindow();
+        saveScreenshot(im, "menus");
+        int uncovered = 0;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x)
+                uncovered += (im.at(x, y)[0] == 255 && im.at(x, y)[1] == 0 && im.at(x, y)[2] == 255) ? 1 : 0;
+        EXPECT_EQ(uncovered, 0) << "the main menu clears the window";
+        EXPECT_GT(im.countNonBlack(), im.width * im.height / 10) << "stars, galaxy and widgets";
+        // Bluish galaxy light beyond the widgets' green: blue outweighs red
+        // over the whole picture.
+        EXPECT_GT(im.meanChannel(2, 0, 0, im.width, im.height), im.meanChannel(0, 0, 0, im.width, im.height));
+    }
+    gGUI = saved;
+    gFrameTime = savedFrameTime;
 }
