@@ -60,12 +60,19 @@ count() {
   convert "$file" "${args[@]}" -alpha off -fuzz "$fuzz" -fill white -opaque "$colour" -fill black +opaque white \
     -colorspace gray -format "%[fx:round(mean*w*h)]" info:
 }
-# The mean row (in pixels from the crop's top) of the near-white pixels of a crop.
+# The mean row (in pixels from the crop's top) of the near-white pixels of a crop,
+# counting only the rows dense with them.
 white_row() {
   local file=$1 crop=$2
   convert "$file" -crop "$crop" +repage -alpha off -fuzz 5% -fill white -opaque white -fill black +opaque white \
     -colorspace gray -resize "1x$(echo "$crop" | sed 's/^[0-9]*x\([0-9]*\).*/\1/')!" -depth 16 txt:- |
-    awk -F'[,:() ]+' 'NR > 1 { y = $2; v = $3; s += v; m += y * v } END { if (s > 0) printf "%d", m / s; else print -1 }'
+    awk -F'[,:() ]+' 'NR > 1 { y[NR] = $2; v[NR] = $3; if ($3 > top) top = $3 }
+      END {
+        # Only rows at least a third as bright as the brightest count: the
+        # selected entry fills whole rows, a star of the backdrop a pixel.
+        for (i in v) if (top > 0 && v[i] * 3 >= top) { s += v[i]; m += y[i] * v[i] }
+        if (s > 0) printf "%d", m / s; else print -1
+      }'
 }
 
 # A window as large as the screen: without a window manager a fullscreen
@@ -123,7 +130,10 @@ row0=$(white_row "$shots/menus-menu.png" "$column")
 [ "$row0" -ge 0 ] || fail "no selected entry on the main menu"
 # A key, then screenshots until the selection row differs from $2 (the
 # screen redraws a frame or more later).
-row_not() { local r; r=$(white_row "$2" "$column"); [ "$r" -ne "$1" ] && echo "$r" >"$work/row"; }
+# Stars of the turning galaxy fall in the column too, so rows are compared
+# within a tolerance well under one entry's height.
+near() { local d=$(($1 - $2)); [ "${d#-}" -le $((H / 60)) ]; }
+row_not() { local r; r=$(white_row "$2" "$column"); ! near "$r" "$1" && echo "$r" >"$work/row"; }
 key_moves() {
   xdotool key --window "$wid" "$1"
   until_shot "$2" 60 row_not "$3" || return 1
@@ -145,7 +155,7 @@ until_shot settings 60 band_left || fail "Return did not open a screen"
 band_back() { [ "$(count "$1" white 5% "$band")" -gt $((before / 2)) ]; }
 xdotool key --window "$wid" Escape
 until_shot back 60 band_back || fail "Escape did not return to the menu"
-[ "$(white_row "$shots/menus-back.png" "$column")" -eq "$row2" ] || fail "Escape did not bring back the same entry"
+near "$(white_row "$shots/menus-back.png" "$column")" "$row2" || fail "Escape did not bring back the same entry"
 row=$row2
 
 fi
