@@ -23,18 +23,6 @@ const float kNearBand = 25.0f;
 const float kFarBand = 50.0f;
 const float kFeelerLength = 6.0f;
 const float kTwoPi = 6.28319f;
-
-float random01()
-{
-    return static_cast<float>(rand()) * 4.656613e-10f;
-}
-
-// Unit vector, or the vector unchanged when it has no length.
-osg::Vec3f unitOrSame(const osg::Vec3f& v)
-{
-    const float len = v.length();
-    return len > 0.0f ? v / len : v;
-}
 } // namespace
 
 Flybot::Flybot()

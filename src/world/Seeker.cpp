@@ -12,6 +12,7 @@
 #include "core/Game.h"
 #include "core/Globals.h"
 #include "render/ParticleManager.h"
+#include "world/EnemyDamage.h"
 #include "render/ParticleSystem.h"
 
 osg::ref_ptr<osg::Geode> Seeker::mGeode;
@@ -25,46 +26,10 @@ const int kTargetMask = 0x100ff;
 const int kHitMask = 0x1f520ff;
 const float kTurnRate = 1.6f;  // radians per second
 
-float random01()
-{
-    return static_cast<float>(rand()) * 4.656613e-10f;
-}
-
 osg::Geode* buildQuad()
 {
-    osg::Geode* geode = new osg::Geode;
-    osg::Geometry* geometry = new osg::Geometry;
-    geometry->setUseDisplayList(false);
-    osg::Vec3Array* vertices = new osg::Vec3Array;
-    osg::Vec2Array* texCoords = new osg::Vec2Array;
-    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {1, 1}, {-1, 1}, {-1, -1}};
-    for (const auto& c : corners)
-    {
-        vertices->push_back(osg::Vec3f(2.0f * c[0], 0.0f, 2.0f * c[1]));
-        texCoords->push_back(osg::Vec2f((c[0] + 1.0f) * 0.5f, (c[1] + 1.0f) * 0.5f));
-    }
-    geometry->setVertexArray(vertices);
-    geometry->setTexCoordArray(0, texCoords);
-    geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 6));
-    geode->addDrawable(geometry);
+    osg::Geode* geode = buildGlowQuad(2.0f, osg::Vec4f(1.0f, 0.75f, 0.5f, 1.0f));
     geode->setNodeMask(0x30000000);
-
-    osg::StateSet* ss = geode->getOrCreateStateSet();
-    ss->addUniform(new osg::Uniform("tex", 0));
-    osg::Material* material = new osg::Material;
-    material->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4f(1.0f, 0.75f, 0.5f, 1.0f));
-    ss->setAttribute(material);
-    if (gAsset)
-    {
-        ss->setTextureAttributeAndModes(0, gAsset->mTextures[Asset::TEX_LIGHT].get());
-        ss->setAttribute(gAsset->mPrograms[Asset::PRG_LIGHT].get());
-        // The light image is premultiplied: without this blend its dark
-        // corners would cover what lies behind the quad.
-        ss->setAttribute(gAsset->mPremultipliedBlendFunc.get());
-        ss->setAttribute(gAsset->mDepthNoWrite.get());
-    }
-    ss->setMode(GL_BLEND, osg::StateAttribute::ON);
-    ss->setRenderBinDetails(32, "RenderBin");
     return geode;
 }
 } // namespace

@@ -18,17 +18,6 @@ const int kTargetMask = 0x1000f;
 const int kSolidMask = 0x1f5400f;
 const int kExtraMask = 0x400000;
 const float kWalkSpeed = 15.0f;
-
-float random01()
-{
-    return static_cast<float>(rand()) * 4.656613e-10f;
-}
-
-osg::Vec3f unitOrSame(const osg::Vec3f& v)
-{
-    const float len = v.length();
-    return len > 0.0f ? v / len : v;
-}
 } // namespace
 
 Thumper::Thumper()

@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/Game.h"
+#include "world/EnemyDamage.h"
 #include "core/Globals.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
@@ -22,36 +23,7 @@ const int kHitMask = 0x1f520ff;
 // The one glowing quad in the x-z plane that every shot draws.
 osg::Geode* buildQuad()
 {
-    osg::Geode* geode = new osg::Geode;
-    osg::Geometry* geometry = new osg::Geometry;
-    osg::Vec3Array* vertices = new osg::Vec3Array;
-    osg::Vec2Array* texCoords = new osg::Vec2Array;
-    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {1, 1}, {-1, 1}, {-1, -1}};
-    for (const auto& c : corners)
-    {
-        vertices->push_back(osg::Vec3f(c[0], 0.0f, c[1]));
-        texCoords->push_back(osg::Vec2f((c[0] + 1.0f) * 0.5f, (c[1] + 1.0f) * 0.5f));
-    }
-    geometry->setVertexArray(vertices);
-    geometry->setTexCoordArray(0, texCoords);
-    geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 6));
-    geode->addDrawable(geometry);
-
-    osg::StateSet* ss = geode->getOrCreateStateSet();
-    ss->addUniform(new osg::Uniform("tex", 0));
-    osg::Material* material = new osg::Material;
-    material->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4f(1.0f, 0.0f, 0.0f, 1.0f));
-    ss->setAttribute(material);
-    if (gAsset)
-    {
-        ss->setTextureAttributeAndModes(0, gAsset->mTextures[Asset::TEX_LIGHT].get());
-        ss->setAttribute(gAsset->mPrograms[Asset::PRG_LIGHT].get());
-        ss->setAttribute(gAsset->mPremultipliedBlendFunc.get());
-        ss->setAttribute(gAsset->mDepthNoWrite.get());
-    }
-    ss->setMode(GL_BLEND, osg::StateAttribute::ON);
-    ss->setRenderBinDetails(32, "RenderBin");
-    return geode;
+    return buildGlowQuad(1.0f, osg::Vec4f(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 // The trail goes into the last particle system; found once there are systems.
