@@ -1,13 +1,12 @@
 #pragma once
-// A switchable barrier that burns what touches it: 50 damage per contact,
-// with a build-up sound and a rising hum while it is on.
+// A switchable barrier that burns what touches it (50 damage per contact,
+// dealt by the other entity's collision test). Switched on, it builds up
+// for 3 s, invisible and harmless, with a rising sound and gathering
+// sparks, before it shows; its hum then rises to full.
 // Level events switch it; a switched-off barrier leaves the active set.
-#include "core/Connection.h"
-#include "core/Entity.h"
+#include "world/Barrier.h"
 
-class ParticleSystem;
-
-class DeathField : public Entity
+class DeathField : public Barrier
 {
 public:
     DeathField();
@@ -16,21 +15,16 @@ public:
     Asset::Id getType() override { return Asset::DEATHFIELD; }
     void reset() override;
     bool activate() override;
-    bool deactivate() override;
-    void on() override;
-    void off() override;
-    void toggle() override;
     void update() override;
-    float getElasticity() override { return 1.0f; }
 
-    float mSparkleCount;
-    ParticleSystem* mSparkleSystem;
-    Connection mLightLink;
-    Connection mSoundLink;
     Connection mActivateLink;
     float mHumVolume;
-    int mWarmUp;
+    int mWarmUp;  // ms of build-up left
 
 protected:
     ~DeathField() override;
+
+    // Still sparkles once built up; during the build-up sparks that gather
+    // into a narrowing band.
+    void emitSparkles() override;
 };

@@ -1,6 +1,9 @@
 #pragma once
-// A flare fired by a human: it flies up, ignites, burns with a flickering
-// light, smoke and sound for its life, and cannot be destroyed.
+// A flare fired by a human: it flies up, ignites after 5 s, burns with a
+// flickering light, smoke and sound for its 20 s life, and cannot be
+// destroyed. Its life in seconds is kept in the health.
+#include <osg/Geode>
+
 #include "core/Connection.h"
 #include "core/Entity.h"
 
@@ -27,6 +30,9 @@ public:
     int mSmokeCount;
     Connection mLightLink;
     Connection mSoundLink;
+
+    // The look every flare shares: a glowing red square.
+    static osg::ref_ptr<osg::Geode> mGeode;
 
 protected:
     ~SignalFlare() override;
