@@ -4,6 +4,8 @@
 
 #include "audio/Sound.h"
 #include "core/Connection.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
 
 namespace effects
 {
@@ -29,13 +31,25 @@ void silenceAndCut(Connection& link, const osg::Vec3f& position, const osg::Vec3
     link.disconnectAll();
 }
 
-qv::Light* keepLight(Connection&)
+qv::Light* keepLight(Connection& link)
 {
-    return nullptr;
+    if (!link.getFirstPeer())
+        LightManager::instance()->getLight(&link);
+    // The pool may be exhausted; the object then simply goes unlit.
+    return dynamic_cast<qv::Light*>(link.getFirstPeer());
 }
 
-void refreshLight(Connection&, const osg::Vec4f&, const osg::Vec3f&, const osg::Vec3f&, float, float)
+void refreshLight(Connection& link, const osg::Vec4f& positionAndRange, const osg::Vec3f& colour,
+                  const osg::Vec3f& flareColour, float fadeRate, float lifetime)
 {
+    qv::Light* light = keepLight(link);
+    if (!light)
+        return;
+    light->setPositionAndRange(positionAndRange);
+    light->mColor = colour;
+    light->mFlareColor = flareColour;
+    light->mFadeRate = fadeRate;
+    light->mLifetime = lifetime;
 }
 
 float random01()
