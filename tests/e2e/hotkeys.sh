@@ -12,7 +12,7 @@ export XDG_CONFIG_HOME=$work/config
 export OSG_FILE_PATH=$data
 log=$XDG_CONFIG_HOME/marrowgate/quellvane/logfile.txt
 
-fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; kill -TERM $pid 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; echo "--- settings"; cat "$XDG_CONFIG_HOME/marrowgate/quellvane/quellvane.dat" 2>/dev/null; kill -TERM $pid 2>/dev/null; exit 1; }
 count() { local n; n=$(grep -c "$1" "$log" 2>/dev/null); echo "${n:-0}"; }
 # Waits up to 10 s for the count of a log line to reach a value.
 waitfor() {
@@ -62,11 +62,16 @@ settle || fail "the window kept resizing after a toggle"
 toggle || fail "a second Alt+Return did not toggle back"
 settle || fail "the window kept resizing after the second toggle"
 
-# Return without Alt and Escape in the menus are the menus' keys.
-before=$(count "OSG context ID = ")
+# Return without Alt and Escape in the menus are the menus' keys. A late
+# resize still rebuilds the GL objects on a loaded machine, so the
+# fullscreen flag that the game writes to its settings file after every
+# window change tells a toggle apart, not the rebuild count.
+dat=$XDG_CONFIG_HOME/marrowgate/quellvane/quellvane.dat
+before=$(grep "^fullscreen " "$dat")
+[ -n "$before" ] || fail "the window changes were not written to the settings file"
 xdotool key --window "$wid" Return Escape
 sleep 0.5
-[ "$(count "OSG context ID = ")" = "$before" ] || fail "Return alone toggled fullscreen"
+[ "$(grep "^fullscreen " "$dat")" = "$before" ] || fail "Return alone toggled fullscreen"
 grep -q "GUI mode = 4" "$log" && fail "Escape paused the menus"
 
 xdotool key --window "$wid" alt+F4
