@@ -1,5 +1,6 @@
 #pragma once
-// A circular collision shape centred on the entity position.
+// A circular collision shape centred on the entity position, radius 10
+// unless the level line gives one.
 #include <osg/Array>
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -13,6 +14,7 @@ public:
 
     // --- Entity slots
     Asset::Id getType() override { return Asset::CIRCLE; }
+    void reset() override;
     bool writeSpecific(std::ofstream& out) override;
     bool readSpecific(std::stringstream& in) override;
     void update() override {}
@@ -25,6 +27,7 @@ public:
     float distanceToPoint(const osg::Vec3f& p) override;
     osg::Vec3f cameraOffset(const osg::Vec3f& p) override;
 
+    // The finish-line ring of an exit; other circles are not drawn.
     void buildGeometry();
     float getRadius() const { return mRadius; }
 
