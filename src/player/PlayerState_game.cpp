@@ -1,21 +1,72 @@
 // A player's road through a game: the start of a game and of a level, ships
-// launched, lost, given and earned, the level end with its bonuses, game
-// over, the level's token pool and the per-frame clocks.
+// launched, lost, given and earned, the level end with its statistics and
+// bonuses, game over and the launch prompt.
 #include "player/PlayerState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 
+#include "audio/SoundManager.h"
 #include "core/Globals.h"
+#include "core/utility.h"
 
-const int PlayerState::weapon_limit[10] = {-1, 600, 300, 20, 50, 10, 5, 5, 5, 5};
-const int PlayerState::token_probability[13] = {30, 25, 20, 15, 9, 6, 5, 4, 3, 4, 4, 4, 4};
+const char* const PlayerState::bonus_name[7] = {"Humanitarian", "Ultimate Savior", "Navigator", "Moving Target",
+                                                "Speed Demon",  "Resurrection",    "Pity"};
+
+namespace
+{
+const unsigned int kShown = 0xffffffff;
+
+float clampPercent(float v)
+{
+    // NaN would stick in the HUD and the saved game; it counts as empty.
+    if (!(v > 0.0f))
+        return 0.0f;
+    return std::min(v, 100.0f);
+}
+} // namespace
+
+void PlayerState::setIndex(int i)
+{
+    if (i == mIndex)
+        return;
+    mIndex = i;
+    // The ship row wears the player's colours.
+    mShipRow->removeChildren(0, mShipRow->getNumChildren());
+    updateShips();
+    setupPositions();
+}
+
+void PlayerState::setLife(float life)
+{
+    mLife = clampPercent(life);
+}
+
+void PlayerState::setShield(float shield)
+{
+    mShield = clampPercent(shield);
+}
+
+void PlayerState::hideCentreTexts()
+{
+    mLevelCompleteText->setNodeMask(0);
+    mNewLevelText->setNodeMask(0);
+    mGameOverText->setNodeMask(0);
+    mCoopHintText->setNodeMask(0);
+    mStatisticsGeode->setNodeMask(0);
+    mBonusGeode->setNodeMask(0);
+    mPressFireText->setNodeMask(0);
+}
 
 void PlayerState::initGame(Mode mode)
 {
     mMode = mode;
     mLevelFrags = mTotalFrags = 0;
+    updateFrags();
     mLevelScore = mTotalScore = mShownScore = 0;
+    mScoreText->setText("0");
     mNumShips = 3;
     mInGame = true;
     mShipLaunched = false;
@@ -32,11 +83,25 @@ void PlayerState::initGame(Mode mode)
     mMultiplier = 1;
     mMultiplierPoints = 0;
     mMultiplierDelay = 0.0f;
+    mMultiplierNode->setNodeMask(0);
+    mNextNode->setNodeMask(0);
+    mChangeNode->setNodeMask(0);
+    mChangeTime = 0.0f;
     mTokenCountdown = 800;
     mExtraShipCountdown = 8;
     mGiveShipCountdown = rand() % 5 + 5;
     mSpeed = 0.0f;
     mLevelUnlockedShown = false;
+    updateShips();
+    setupPositions();
+    for (int slot = PRIMARY; slot <= SECONDARY; ++slot)
+    {
+        updateWeaponIcon(slot, false, false);
+        updateAmmoText(slot);
+    }
+    hideCentreTexts();
+    mTutorialCompleteText->setNodeMask(0);
+    mOverlay->setNodeMask(0);
 }
 
 void PlayerState::initLevel(int humans, std::string, bool)
@@ -70,6 +135,7 @@ bool PlayerState::launchShip()
         // Deathmatch and the tutorial never use up ships.
         if (mMode != DEATHMATCH && mMode != TUTORIAL)
             --mNumShips;
+        updateShips();
         mShipLaunched = true;
     }
     mInLevel = true;
@@ -80,11 +146,15 @@ void PlayerState::addShip()
 {
     ++mNumShips;
     mInGame = true;
+    updateShips();
+    mGameOverText->setNodeMask(0);
+    mCoopHintText->setNodeMask(0);
 }
 
 void PlayerState::setNumShips(int n)
 {
     mNumShips = std::max(n, 0);
+    updateShips();
 }
 
 void PlayerState::shipDestroyed(int, const osg::Vec3f&)
@@ -94,6 +164,10 @@ void PlayerState::shipDestroyed(int, const osg::Vec3f&)
     mMultiplier = 1;
     mMultiplierPoints = 0;
     mMultiplierDelay = 0.0f;
+    mMultiplierNode->setNodeMask(0);
+    mNextNode->setNodeMask(0);
+    mChangeNode->setNodeMask(0);
+    mChangeTime = 0.0f;
     if (mNumRescued > 0)
         mSavior = false;
     ++mDeaths;
@@ -103,44 +177,91 @@ void PlayerState::frag(int n)
 {
     mLevelFrags += n;
     mTotalFrags += n;
+    updateFrags();
 }
 
-void PlayerState::levelComplete(bool, int& bonus)
+void PlayerState::levelComplete(bool hasNext, int& bonus)
 {
     bonus = 0;
     if (!mInGame)
         return;
     mInLevel = false;
-    if (mMode == TUTORIAL)
-        return;
-    if (!mBonusesOn || (mMode != SINGLE_PLAYER && mMode != COOPERATIVE))
-        return;
 
-    if (mNumRescued == mNumHumans)
+    osg::Vec3f p;
+    mPressFireText->setNodeMask(0);
+    if (mMode == TUTORIAL)
     {
-        if (mSavior)
-            mBonus[ULTIMATE_SAVIOR] = 200 * mNumHumans;
+        mTutorialCompleteText->setNodeMask(kShown);
+    }
+    else
+    {
+        if (hasNext)
+        {
+            mLevelCompleteText->setNodeMask(kShown);
+        }
         else
-            mBonus[HUMANITARIAN] = 100 * mNumHumans;
+        {
+            mGameOverText->setText("GAME OVER");
+            mGameOverText->setText("TO BE CONTINUED");
+            mGameOverText->setNodeMask(kShown);
+        }
+
+        if (mMode == DEATHMATCH)
+        {
+            mFragsLine->setText("Frags this level  " + std::to_string(mLevelFrags));
+            mFragsLine->setPosition(p);
+            p.z() -= 0.06f;
+        }
+        else
+        {
+            mFragsLine->setText("");
+        }
+        mScoreLine->setPosition(p);
+        mLevelTimeLine->setPosition(p - osg::Vec3f(0.0f, 0.0f, 0.06f));
+        mGameTimeLine->setPosition(p - osg::Vec3f(0.0f, 0.0f, 0.12f));
+        p.z() -= 0.24f;
+        mStatisticsGeode->setNodeMask(kShown);
+
+        if (mBonusesOn && (mMode == SINGLE_PLAYER || mMode == COOPERATIVE))
+        {
+            if (mNumRescued == mNumHumans)
+            {
+                if (mSavior)
+                    mBonus[ULTIMATE_SAVIOR] = 200 * mNumHumans;
+                else
+                    mBonus[HUMANITARIAN] = 100 * mNumHumans;
+            }
+            if (mSpeedSamples > 0)
+            {
+                const float average = mSpeedSum / static_cast<float>(mSpeedSamples);
+                if (average > 25.0f)
+                    mBonus[SPEED_DEMON] = static_cast<int>(average * 50.0f);
+            }
+            if (mDeaths > 1)
+                mBonus[PITY] = 500;
+            for (int b : mBonus)
+                bonus += b;
+            if (bonus > 0)
+            {
+                // Bonuses are never multiplied.
+                mLevelScore += bonus;
+                mTotalScore += bonus;
+                mBonusNames->setPosition(osg::Vec3f(-0.3f, 0.0f, p.z()));
+                mBonusValues->setPosition(osg::Vec3f(0.3f, 0.0f, p.z()));
+                p.z() -= 0.192f;
+                for (int b : mBonus)
+                {
+                    if (b > 0)
+                        p.z() -= 0.06f;
+                }
+                mBonusLineDelay = 200;
+                mBonusLine = -1;
+            }
+        }
     }
-    if (mSpeedSamples > 0)
-    {
-        const float average = mSpeedSum / static_cast<float>(mSpeedSamples);
-        if (average > 25.0f)
-            mBonus[SPEED_DEMON] = static_cast<int>(average * 50.0f);
-    }
-    if (mDeaths > 1)
-        mBonus[PITY] = 500;
-    for (int b : mBonus)
-        bonus += b;
-    if (bonus > 0)
-    {
-        // Bonuses are never multiplied.
-        mLevelScore += bonus;
-        mTotalScore += bonus;
-        mBonusLineDelay = 200;
-        mBonusLine = -1;
-    }
+    mScoreLine->setText("Score this level  " + printScoreWithCommas(mLevelScore));
+    mPressFireText->setText(hasNext ? "Press fire to continue . . ." : "Press fire . . .");
+    mPressFireText->setPosition(p);
 }
 
 void PlayerState::levelCompleteByAllPlayers(bool, bool nextUnlocked)
@@ -149,54 +270,92 @@ void PlayerState::levelCompleteByAllPlayers(bool, bool nextUnlocked)
         return;
     mPressFireDelay = 2000;
     mLevelUnlockedShown = nextUnlocked;
+    if (nextUnlocked)
+        mNewLevelText->setNodeMask(kShown);
 }
 
-void PlayerState::gameOver(bool)
+void PlayerState::gameOver(bool showHint)
 {
     mInGame = false;
+    mGameOverText->setText("GAME OVER");
+    mGameOverText->setNodeMask(kShown);
+    mCoopHintText->setNodeMask(showHint ? kShown : 0);
 }
 
-void PlayerState::setOptionalTokens(std::vector<int>& kinds)
+void PlayerState::waitToLaunchShip()
 {
-    mOptionalTokens.clear();
-    for (int t : kinds)
+    if (!mInGame)
+        return;
+    hideCentreTexts();
+    mPressFireText->setText("Press fire to launch . . .");
+    mPressFireText->setPosition(osg::Vec3f(0.0f, 0.0f, -0.3f));
+    mPressFireText->setNodeMask(kShown);
+}
+
+void PlayerState::clearText()
+{
+    if (!mInGame)
+        return;
+    hideCentreTexts();
+}
+
+void PlayerState::updateLevelEndTexts()
+{
+    // The bonus lines come out one at a time, 200 ms apart.
+    if (mBonusLineDelay > 0)
     {
-        if (t < 0 || t > 12)
-            continue;
-        mOptionalTokens.insert(mOptionalTokens.end(), token_probability[t], t);
-    }
-    // A short pool is padded with "no token", so that rare kinds stay rare.
-    if (mOptionalTokens.size() < 60)
-        mOptionalTokens.resize(60, -1);
-}
-
-void PlayerState::updatePowerUps()
-{
-    for (float& t : mPowerUp)
-    {
-        if (t > 0.0f)
+        mBonusLineDelay -= gFrameTime_ms;
+        if (mBonusLineDelay < 1)
         {
-            if (mShipLaunched && mInLevel)
-                t -= gFrameTime;
-        }
-        else
-        {
-            t = 0.0f;
+            playSound("tutorial_info");
+            mBonusGeode->setNodeMask(kShown);
+            std::string names = "Bonus\n", values = "\n";
+            int listed = 0;
+            float sum = 0.0f;
+            for (int b = 0; b < 7; ++b)
+            {
+                if (mBonus[b] <= 0 || listed > mBonusLine)
+                    continue;
+                names += std::string(bonus_name[b]) + "\n";
+                values += std::to_string(mBonus[b]) + "\n";
+                sum += static_cast<float>(mBonus[b]);
+                ++listed;
+            }
+            if (mBonusLine < listed)
+            {
+                mBonusLineDelay = 200;
+                ++mBonusLine;
+            }
+            else
+            {
+                std::ostringstream total;
+                total << static_cast<double>(sum);
+                names += "Total";
+                values += total.str();
+            }
+            mBonusNames->setText(names);
+            mBonusValues->setText(values);
         }
     }
-}
 
-void PlayerState::update()
-{
-    if (mLevelTimerOn)
-        mLevelTime += gFrameTime;
     if (mPressFireDelay > 0)
-        mPressFireDelay -= gFrameTime_ms;
-    updatePowerUps();
-    if (mScoreWindow > 0.0f)
     {
-        mScoreWindow -= gFrameTime;
-        ++mSpeedSamples;
-        mSpeedSum += mSpeed;
+        mPressFireDelay -= gFrameTime_ms;
+        if (mPressFireDelay < 1)
+            mPressFireText->setNodeMask(kShown);
+    }
+
+    if (mStatisticsGeode->getNodeMask() != 0)
+    {
+        double level = mLevelTime, game = mGameTime;
+        int decimals = 3;
+        if (mLevelTimerOn)
+        {
+            level = std::floor(mLevelTime);
+            game = std::floor(mGameTime + mLevelTime);
+            decimals = 0;
+        }
+        mLevelTimeLine->setText("Level time  " + printTime(level, decimals));
+        mGameTimeLine->setText("Game time  " + printTime(game, decimals));
     }
 }

@@ -44,6 +44,7 @@ bool PlayerState::read(std::ifstream& in)
             if (!(values >> n))
                 return false;
             mNumShips = std::max(n, 0);
+            updateShips();
         }
         else if (key == "life" || key == "shield")
         {
@@ -100,6 +101,8 @@ bool PlayerState::read(std::ifstream& in)
         }
         else if (key == "playerstateend")
         {
+            updateAmmoText(PRIMARY);
+            updateAmmoText(SECONDARY);
             return true;
         }
     }
