@@ -1,5 +1,6 @@
 #include "player/Ownship.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "input/InputManager.h"
@@ -9,7 +10,7 @@ Ownship::Ownship()
     : mSpawning(true), mSputterTime(0.0f), mSparkTime(0.0f), mResetWorldOnLaunch(true), mSpawnTime(3.0f),
       mSpawnPointX(0.0f), mSpawnPointZ(50.0f), mRotating(false), mRotationSpeed(0.0f), mRotationAccel(1.0f),
       mBank(0.0f), mBankSpeed(0.0f), mBanking(false), mGravityUpAngle(0.0f), mTilt(new osg::MatrixTransform),
-      mHull(new osg::Group), mShieldGroup(new osg::Group), mShieldRequested(false), mElectrifyCharge(-1.0f),
+      mHull(new osg::Group), mShieldGroup(new osg::Group), mShield(new Shield(3.1f)), mShieldRequested(false), mElectrifyCharge(-1.0f),
       mGlowCopy(new osg::MatrixTransform), mGlowPhase(0.0f), mLaserBrightness(1.0f), mLaserTarget(nullptr),
       mGearFootContact{false, false}, mGearExtension(0.0f), mTouchedEntity(nullptr), mLandedTime(0),
       mLastThrust(0.0f), mThrust(0.0f), mTurn(0.0f), mDustAccumulator(0.0f), mThrustVolume(0.0f),
@@ -22,6 +23,7 @@ Ownship::Ownship()
     addChild(mTilt.get());
     mTilt->addChild(mHull.get());
     mTilt->addChild(mShieldGroup.get());
+    mShieldGroup->addChild(mShield.get());
     mShieldGroup->addChild(mGlowCopy.get());
     for (int i = 0; i < 3; ++i)
     {
@@ -41,6 +43,13 @@ void Ownship::reset()
 {
     mVel.set(0.0f, 0.0f, 0.0f);
     mYawVel = 0.0f;
+    if (mPlayerState)
+    {
+        mHealth = 100.0f;
+        mPlayerState->setLife(100.0f);
+        mShield->reset(100.0f);
+        mPlayerState->setShield(mShield->mEnergy);
+    }
     mSpawning = true;
     mSpawnTime = 3.0f;
     mResetWorldOnLaunch = true;
@@ -131,16 +140,29 @@ void Ownship::rumble(float strength, float seconds)
         gInputManager->rumble(mIndex, strength, seconds);
 }
 
-void Ownship::repair(const float&)
+void Ownship::repair(const float& amount)
 {
+    mHealth = std::min(100.0f, mHealth + amount);
+    if (mPlayerState)
+        mPlayerState->setLife(mHealth);
 }
 
-void Ownship::rechargeShield(const float&)
+void Ownship::rechargeShield(const float& amount)
 {
+    mShield->mEnergy = std::min(mShield->mMaxEnergy, mShield->mEnergy + amount);
+    if (mPlayerState)
+        mPlayerState->setShield(mShield->mEnergy);
 }
 
 void Ownship::rescueHuman()
 {
+    if (mPlayerState)
+        ++mPlayerState->mNumRescued;
+    // The lower of life and shield gets the five.
+    if (mShield->mEnergy >= mHealth)
+        repair(5.0f);
+    else
+        rechargeShield(5.0f);
 }
 
 void Ownship::electrify(float amount)

@@ -8,6 +8,7 @@
 
 #include "core/Connection.h"
 #include "core/Entity.h"
+#include "player/Shield.h"
 
 class PlayerState;
 class ParticleSystem;
@@ -73,6 +74,7 @@ public:
     osg::ref_ptr<osg::MatrixTransform> mTilt;
     osg::ref_ptr<osg::Group> mHull;
     osg::ref_ptr<osg::Group> mShieldGroup;
+    osg::ref_ptr<Shield> mShield;
     bool mShieldRequested;
     float mElectrifyCharge;
     osg::ref_ptr<osg::MatrixTransform> mGlowCopy;
