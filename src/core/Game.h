@@ -6,7 +6,8 @@
 // Created by the loading thread; used by the main thread only after loading
 // has finished. Split by aspect: Game.cpp (object, views, lights),
 // Game_world.cpp (entities and the frame), Game_grid.cpp (grid and queries),
-// Game_gravity.cpp, Game_flow.cpp (level flow, scoring), Game_save.cpp.
+// Game_gravity.cpp, Game_flow.cpp (level flow), Game_score.cpp (scoring,
+// ships, token drops, cheats), Game_save.cpp.
 #include <fstream>
 #include <string>
 #include <vector>

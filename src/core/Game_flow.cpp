@@ -1,6 +1,7 @@
 // The level flow from game start to game end: starting a game, loading a
 // level and placing the ships, ending a level at an exit, a lost ship with
-// its respawn or game over, and the next fire press. Also scoring.
+// its respawn or game over, and the next fire press. Scoring is in
+// Game_score.cpp.
 #include "core/Game.h"
 
 #include <algorithm>
@@ -660,49 +661,4 @@ bool Game::completeLevel(const std::string& file, bool& nextUnlocked)
     if (completed)
         gGUI->writeData();
     return completed;
-}
-
-int Game::score(int, Entity* scorer, const osg::Vec3f&, bool)
-{
-    return scorer ? 1 : 0;
-}
-
-void Game::increaseScoreMultiplier(const int&, Entity*)
-{
-}
-
-void Game::decreaseTokenSpawnCountdown(const int&, Entity*)
-{
-}
-
-int Game::getScore(unsigned int player)
-{
-    if (player > 3)
-        return -100000000;
-    return mUberView[player]->getPlayerState()->mTotalScore;
-}
-
-void Game::earnShip(unsigned int)
-{
-}
-
-bool Game::giveShip(unsigned int, unsigned int)
-{
-    return false;
-}
-
-void Game::maybeSpawnToken(Entity*, osg::Vec3f, osg::Vec3f)
-{
-}
-
-void Game::cheatHealth()
-{
-}
-
-void Game::cheatFullAmmo()
-{
-}
-
-void Game::cheatCollide()
-{
 }

@@ -172,9 +172,10 @@ Entity* getHitEntity(const std::vector<osg::Node*>& nodePath)
 {
     for (auto it = nodePath.rbegin(); it != nodePath.rend(); ++it)
     {
-        osg::Node* node = *it;
-        if (node && node->className()[0] == 'e')
-            return static_cast<Entity*>(node);
+        // A cast, not the class name's first letter: any other node class
+        // whose name begins with 'e' would otherwise be taken for an entity.
+        if (Entity* e = dynamic_cast<Entity*>(*it))
+            return e;
     }
     return nullptr;
 }
