@@ -8,6 +8,8 @@
 
 #include "core/Connection.h"
 #include "core/Entity.h"
+#include "player/JetFire.h"
+#include "player/Laser.h"
 #include "player/Shield.h"
 
 class PlayerState;
@@ -54,6 +56,10 @@ public:
     PlayerState* getPlayerState() const { return mPlayerState; }
     void setPlayerState(PlayerState* state) { mPlayerState = state; }
     const osg::Vec3f& getCameraOffset() const { return mCameraOffset; }
+    // The nose direction (sin yaw, 0, cos yaw).
+    osg::Vec3f getNose() const;
+    // True while both landing feet rested on the ground within 1.5 s.
+    bool isLanded() const { return mLandedTime > 0; }
 
     bool mSpawning;
     float mSputterTime;
@@ -79,6 +85,7 @@ public:
     float mElectrifyCharge;
     osg::ref_ptr<osg::MatrixTransform> mGlowCopy;
     float mGlowPhase;
+    osg::ref_ptr<Laser> mLaser;
     float mLaserBrightness;
     Entity* mLaserTarget;
     bool mGearFootContact[2];
@@ -88,6 +95,7 @@ public:
     int mLandedTime;
     osg::ref_ptr<osg::MatrixTransform> mDoor[3];
     osg::ref_ptr<osg::MatrixTransform> mGear[3];
+    osg::ref_ptr<JetFire> mJetFire[8];
     float mLastThrust;
     float mThrust;
     float mTurn;
@@ -119,4 +127,33 @@ public:
 
 protected:
     ~Ownship() override;
+
+private:
+    // --- the steps of update (Ownship_update.cpp)
+    void updateSpawnProtection();
+    void updateGlowCopy();
+    void updateDamageEffects(bool& effectsRan);
+    void updateFlames();
+    void updateLandingGear(float gravityUp);
+    void retractGear();
+    void placeGear();
+    void testHull();
+    void updateThrustEffects();
+    void updateExhaustWash();
+    void updateSwirls();
+    void updateShield();
+    // Primary fire, death ray and bursts: the weapons fill this in
+    // (Ownship_weapons.cpp).
+    void updateWeapons();
+
+    // --- effects that need the particle, light and force pools (Ownship_effects.cpp)
+    ParticleSystem* effectSystem();
+    void emitDamageSpark();
+    void emitDust(const osg::Vec3f& point, const osg::Vec3f& normal, float distance);
+    void setThrustLight(const osg::Vec3f& position);
+    void applyWash(const osg::Vec3f& point, const osg::Vec3f& normal, const osg::Vec3f& pointVelocity,
+                   float distance);
+    void startSwirl(bool spinRing, const osg::Vec3f& axis, float radius, float strength, float rampUp);
+    void explode();
+
 };
