@@ -16,6 +16,7 @@
 #include "core/Game.h"
 #include "core/Globals.h"
 #include "input/InputManager.h"
+#include "player/DeathRay.h"
 #include "player/PlayerState.h"
 #include "render/UberView.h"
 #include "world/Shape.h"
@@ -47,7 +48,8 @@ Ownship::Ownship()
       mLandedTime(0), mLastThrust(0.0f), mThrust(0.0f), mTurn(0.0f), mDustAccumulator(0.0f),
       mThrustVolume(0.0f), mSwirlTime(0.0f), mHullProbes(new osgUtil::IntersectorGroup),
       mGearProbes(new osgUtil::IntersectorGroup), mIndex(0), mPlayerBit(15), mHitMask(0), mPlayerState(nullptr),
-      mEffectSystem(nullptr), mFire(false), mFireTime(0.0f), mDeathRayAmmoTime(0.0f),
+      mEffectSystem(nullptr), mFire(false), mFireTime(0.0f), mDeathRay(new DeathRay(osg::Vec3f(0.0f, 0.0f, 3.0f))),
+      mDeathRayAmmoTime(0.0f),
       mLightningTime{0, 0, 0, 0, 0}, mLightningGroup(new osg::MatrixTransform), mBurstCount(0),
       mBurstInterval(0.0f), mBurstAngle(0.0f), mCollideWithScenery(true)
 {
@@ -106,6 +108,7 @@ Ownship::Ownship()
     for (int i = 0; i < 2; ++i)
         mGearProbes->addIntersector(new osgUtil::LineSegmentIntersector(osg::Vec3f(), osg::Vec3f(0, 0, 1)));
 
+    addChild(mDeathRay.get());
     addChild(mLightningGroup.get());
     setName("ownship");
     reset();
@@ -233,6 +236,7 @@ void Ownship::preSpawn()
     reset();
     for (int i = 0; i < 8; ++i)
         mJetFire[i]->mLastExhaust.set(0.0f, 0.0f, 0.0f);
+    mDeathRay->reset();
     moveToSpawnPosition();
 }
 
@@ -300,10 +304,6 @@ void Ownship::shield()
 void Ownship::shoot()
 {
     // Main-weapon fire is polled from the fire-held flag in update.
-}
-
-void Ownship::shootSecondary()
-{
 }
 
 void Ownship::damage(float amount, osg::Vec3f position, osg::Vec3f, Entity* source)

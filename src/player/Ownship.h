@@ -12,6 +12,7 @@
 #include "player/Laser.h"
 #include "player/Shield.h"
 
+class DeathRay;
 class PlayerState;
 class ParticleSystem;
 
@@ -45,6 +46,20 @@ public:
     void shootSecondary();
     void setFire(bool held) { mFire = held; }
     void rumble(float strength, float seconds);
+
+    // --- weapons (Ownship_weapons.cpp)
+    // A step of update: primary fire from the fire budget, the death ray
+    // and its ammunition clock, the burst of guided bolts.
+    void updateWeapons();
+    void shootIonBolt();
+    void shootThermite();
+    // One projectile along `angle` (radians); `budget` is the fire time left,
+    // which places it further along its path.
+    void shootSingleIonBolt(const float& angle, const float& budget, const int& bounces, const float& homingRate,
+                            const bool& effects);
+    void shootSingleThermite(const float& angle, const float& budget, const int& bounces, const float& homingRate,
+                             const bool& effects);
+    void shootMissile();
 
     // --- healing and effects from other entities
     void repair(const float& amount);
@@ -116,6 +131,7 @@ public:
     // Fire input held this frame (set by input, consumed by update).
     bool mFire;
     float mFireTime;
+    osg::ref_ptr<DeathRay> mDeathRay;
     float mDeathRayAmmoTime;
     float mLightningTime[5];
     osg::ref_ptr<osg::MatrixTransform> mLightningGroup;
@@ -142,9 +158,6 @@ private:
     void updateExhaustWash();
     void updateSwirls();
     void updateShield();
-    // Primary fire, death ray and bursts: the weapons fill this in
-    // (Ownship_weapons.cpp).
-    void updateWeapons();
 
     // --- effects that need the particle, light and force pools (Ownship_effects.cpp)
     ParticleSystem* effectSystem();
@@ -156,4 +169,6 @@ private:
     void startSwirl(bool spinRing, const osg::Vec3f& axis, float radius, float strength, float rampUp);
     void explode();
 
+    void updateDeathRayAmmo();
+    void updateBurst(float frameTime);
 };

@@ -1,6 +1,9 @@
 #pragma once
 // The ship's thermite round: a faster, short-lived flame round that may
 // home on a target, bounces while it has health and bursts when spent.
+#include <osg/Geode>
+#include <osg/Material>
+
 #include "core/Entity.h"
 
 class ThermiteRound : public Entity
@@ -16,8 +19,15 @@ public:
     float getElasticity() override { return 1.0f; }
     void updateMatrix() override;
 
+    // Starts a round taken from the pool; the caller then sets the homing
+    // rate and adds it to the game.
     void init(Entity* owner, const int& hitMask, const int& bounces, const osg::Vec3f& position,
               osg::Vec3f shooterPosition, const osg::Vec3f& velocity, const unsigned int& playerIndex, const float& lifeTime);
+
+    // Shared by every round: the glowing quad and the pale per-player colours.
+    static osg::ref_ptr<osg::Geode> mGeode;
+    static osg::Vec4f mColor[4];
+    static osg::ref_ptr<osg::Material> mMaterial[4];
 
     unsigned int mPlayerIndex;
     osg::Vec3f mStartOffset;

@@ -8,6 +8,7 @@
 #include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
 
 #include "core/Entity.h"
 
@@ -35,10 +36,12 @@ public:
     void damage(float amount, osg::Vec3f position, osg::Vec3f direction, Entity* source) override;
     void updateMatrix() override;
 
+    // Kind, icon and size; kinds outside 0-21 are ignored.
     void setType(int kind);
     // Starts a dropped token that lives `seconds`.
     void setLife(float seconds);
     void setSize(float size);
+    // Steps the kind through the 22 kinds (an editor's helper).
     void changeAsset(int step);
     void setRespawns(bool respawns) { mRespawns = respawns; }
 
@@ -55,7 +58,14 @@ public:
     bool mRespawns;
     osg::Matrixf mScaleMatrix;
     osg::ref_ptr<osg::Material> mMaterial;
+    // The eight sides of an octagon around a drifting token: wall feelers.
     osg::ref_ptr<osgUtil::IntersectorGroup> mFeelers;
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> mFeelerLSI[8];
+
+private:
+    // The "touch" of a ship: gives the kind's effect and starts the collection.
+    void collect(Entity* ship);
+    void setScaleMatrix(float x, float y, float z);
 
 protected:
     ~Token() override;
