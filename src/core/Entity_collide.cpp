@@ -141,6 +141,35 @@ private:
     unsigned& mDepth;
 };
 
+// Intersection visitors are kept and reused, one per nesting depth (a hit's
+// reaction can run a test of its own), so that steady play doesn't allocate
+// a visitor and its stacks for every test. Each visitor keeps one group for
+// its whole life and borrows the caller's segments into it, because handing
+// a visitor a new intersector allocates.
+struct PooledVisitor
+{
+    osg::ref_ptr<osgUtil::IntersectorGroup> segments = new osgUtil::IntersectorGroup;
+    osg::ref_ptr<GroupIntersectionVisitor> visitor = new GroupIntersectionVisitor(segments.get());
+};
+std::vector<std::unique_ptr<PooledVisitor>> gVisitors;
+unsigned gVisitorDepth = 0;
+
+// Runs `group`'s segments through the scene's nodes in `mask`; the hits
+// land in the segments themselves.
+void traverseScene(osg::Group* root, osgUtil::IntersectorGroup* group, int mask)
+{
+    DepthGuard depth(gVisitorDepth);
+    PooledVisitor& pooled = *scratchAt(gVisitors, gVisitorDepth - 1);
+    pooled.segments->clear();
+    for (const osg::ref_ptr<osgUtil::Intersector>& member : group->getIntersectors())
+        pooled.segments->addIntersector(member.get());
+    pooled.segments->reset();
+    pooled.visitor->setTraversalMask(mask);
+    root->accept(*pooled.visitor);
+    // The pool must not keep the caller's segments alive.
+    pooled.segments->clear();
+}
+
 bool anyOpposing(const std::vector<osg::Vec3f>& normals)
 {
     for (size_t i = 0; i < normals.size(); ++i)
@@ -281,9 +310,7 @@ int Entity::collideVolume(int mask, osgUtil::IntersectorGroup* group)
     group->reset();
     {
         Hidden hidden(this);
-        GroupIntersectionVisitor visitor(group);
-        visitor.setTraversalMask(mask);
-        root->accept(visitor);
+        traverseScene(root, group, mask);
     }
     if (!group->containsIntersections())
         return 0;
@@ -429,9 +456,7 @@ int Entity::collideVolume(int mask, osgUtil::IntersectorGroup* group)
         {
             Hidden self(this);
             Hidden touched(firstTouched);
-            GroupIntersectionVisitor visitor(shifted);
-            visitor.setTraversalMask(kCrushMask);
-            root->accept(visitor);
+            traverseScene(root, shifted, kCrushMask);
         }
         scratch.crushNormals.clear();
         for (const osg::ref_ptr<osgUtil::Intersector>& member : shifted->getIntersectors())
@@ -665,9 +690,7 @@ bool Entity::intersect(int mask, osgUtil::IntersectorGroup* group)
         return false;
     group->reset();
     Hidden hidden(this);
-    GroupIntersectionVisitor visitor(group);
-    visitor.setTraversalMask(mask);
-    root->accept(visitor);
+    traverseScene(root, group, mask);
     return group->containsIntersections();
 }
 

@@ -12,7 +12,9 @@ GroupIntersectionVisitor::GroupIntersectionVisitor(osgUtil::Intersector* interse
 
 void GroupIntersectionVisitor::apply(osg::Transform& transform)
 {
-    if (!enter(transform))
+    // A transform with nothing drawable beneath it has no valid bound, which
+    // the segments would otherwise count as a hit worth entering.
+    if (!transform.getBound().valid() || !enter(transform))
         return;
 
     // The saved starts are a stack, so that an entity nested in another
