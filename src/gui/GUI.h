@@ -264,6 +264,12 @@ public:
     // The defaults buttons of the top screen (first or second button).
     void setDefaults(bool second);
 
+    // ---- slots, settings, widescreen and statistics screens (GUI_screens_settings.cpp)
+    // Marks the current slot's select button "Active slot ->".
+    void relabelSlotButtons();
+    // HUD position 0 (one monitor) or 200 (three), applied to the game.
+    void setHUDDefaults(bool threeMonitors);
+
     // ---- state (mMode first: the frame loop reads it)
     int mMode = 0;
     int mEndScreenDelay_ms = 0;  // countdown before the end screen in mode 5
@@ -415,6 +421,27 @@ public:
     osg::ref_ptr<TextWidget> mRumbleLabel;
     osg::ref_ptr<Choice> mRumbleChoice;
 
+    // ---- slots, settings, widescreen and statistics screens, and what
+    // they showed on entry for Cancel
+    osg::ref_ptr<TextWidget> mStatisticsText;
+    osg::ref_ptr<TextWidget> mSettingsLabels[5];
+    osg::ref_ptr<Button> mWidescreenButton;
+    osg::ref_ptr<TextWidget> mWidescreenText;
+    osg::ref_ptr<TextWidget> mHUDLabel;
+    osg::ref_ptr<TextWidget> mSlotsText;
+    osg::ref_ptr<Button> mSlotButtons[6];
+    osg::ref_ptr<TextInput> mSlotInputs[6];
+    osg::ref_ptr<TextWidget> mSlotDescriptions[6];
+    float mSavedSFXVolume = 1.0f;
+    float mSavedSFXPan = 1.0f;
+    float mSavedMusicVolume = 0.8f;
+    int mSavedFullscreen = 0;
+    int mSavedAntialiasing = 0;
+    int mSavedStatistics = 0;
+    int mSavedHUD = 0;
+    int mSavedSlot = 0;
+    std::string mSavedSlotNames[6];
+
 private:
     void buildScene();
     void buildBackdrop();
@@ -445,6 +472,16 @@ private:
     void layoutController();
     void updateControls();
     void updateController();
+    void buildSettingsScreens();
+    void layoutStatistics();
+    void layoutSlots();
+    void layoutSettings(bool pushed);
+    void layoutWidescreen();
+    void okSettings();
+    void okSlots();
+    void cancelSettings();
+    void cancelWidescreen();
+    void cancelSlots();
     // Rows of binding editors for inputs first..last from z down; the
     // step after a row is `wide` for the first `wideRows` rows.
     float layoutBindingRows(int first, int last, float z, int wideRows);
@@ -476,6 +513,8 @@ void defaultsCb(Widget*, void*);
 void defaults2Cb(Widget*, void*);
 // "configure" on the controls screen; the user data is the player 0..3.
 void configureDeviceCb(Widget*, void*);
+// A slot's select button; the user data is the slot 0..5.
+void selectSlotCb(Widget*, void*);
 // The settings sliders: sound levels (value / 100) and the HUD position.
 void sfxVolumeCb(Widget*, void*);
 void sfxPanCb(Widget*, void*);

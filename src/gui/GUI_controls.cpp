@@ -430,6 +430,12 @@ void GUI::setDefaults(bool second)
 {
     switch (getTopScreen())
     {
+    case SCREEN_SETTINGS:
+        setAVDefaults();
+        break;
+    case SCREEN_WIDESCREEN:
+        setHUDDefaults(second);
+        break;
     case SCREEN_KEYBOARD:
         readDefaultBoardInputs(second);
         break;

@@ -18,8 +18,11 @@ std::string GUI::getSaveFileName(int slot)
 
 void GUI::selectSlot(int slot)
 {
-    if (slot >= 0 && slot < 6)
-        mSaveSlot = slot;
+    // A negative slot would make "the current slot" refer to itself.
+    if (slot < 0 || slot >= 6)
+        return;
+    mSaveSlot = slot;
+    relabelSlotButtons();
 }
 
 std::string GUI::getSlotName(int slot) const

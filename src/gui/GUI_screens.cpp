@@ -134,6 +134,7 @@ void GUI::buildScreens()
     }
     buildNewGameScreen();
     buildControlsScreens();
+    buildSettingsScreens();
 }
 
 GUI::screen_t GUI::getTopScreen() const
@@ -195,7 +196,6 @@ void GUI::addDecoration(Widget* widget, const osg::Vec3f& position)
 
 void GUI::initScreen(screen_t screen, bool pushed)
 {
-    (void)pushed;
     for (unsigned int i = 0; i < mSelectables->getNumChildren(); ++i)
         if (Widget* w = dynamic_cast<Widget*>(mSelectables->getChild(i)))
             w->setHighlight(false);
@@ -248,8 +248,20 @@ void GUI::initScreen(screen_t screen, bool pushed)
     case SCREEN_MAIN_MENU:
         layoutMainMenu();
         break;
+    case SCREEN_STATISTICS:
+        layoutStatistics();
+        break;
+    case SCREEN_SLOTS:
+        layoutSlots();
+        break;
     case SCREEN_NEW_GAME:
         layoutNewGame();
+        break;
+    case SCREEN_SETTINGS:
+        layoutSettings(pushed);
+        break;
+    case SCREEN_WIDESCREEN:
+        layoutWidescreen();
         break;
     case SCREEN_CONTROLS:
         layoutControls();
@@ -308,7 +320,7 @@ void GUI::layoutMainMenu()
     addSelectable(mResumeButton.get(), osg::Vec3f(x, 0.0f, z));
     if (saved)
     {
-        mResumeText->mText->setText("");
+        mResumeText->mText->setText(getSavedGameDescription(0, -1));
         mResumeButton->mUp = mExitButton.get();
         mResumeButton->mDown = mChangeSlotButton.get();
         mChangeSlotButton->mUp = mResumeButton.get();
@@ -402,6 +414,12 @@ void GUI::OK()
 {
     switch (getTopScreen())
     {
+    case SCREEN_SETTINGS:
+        okSettings();
+        break;
+    case SCREEN_SLOTS:
+        okSlots();
+        break;
     case SCREEN_KEYBOARD:
         writeBoardInputs();
         if (gLoadingFinished && gGame)
@@ -421,5 +439,19 @@ void GUI::OK()
 
 void GUI::Cancel()
 {
+    switch (getTopScreen())
+    {
+    case SCREEN_SETTINGS:
+        cancelSettings();
+        break;
+    case SCREEN_WIDESCREEN:
+        cancelWidescreen();
+        break;
+    case SCREEN_SLOTS:
+        cancelSlots();
+        break;
+    default:
+        break;
+    }
     popScreen();
 }

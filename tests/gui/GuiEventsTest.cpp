@@ -32,10 +32,12 @@ protected:
         x = static_cast<int>((p.x() - b[0]) / (b[1] - b[0]) * 800.0);
         y = static_cast<int>((b[3] - p.z()) / (b[3] - b[2]) * 600.0);
     }
+    // Screen 12 has no content of its own.
+    static GUI::screen_t emptyScreen() { return static_cast<GUI::screen_t>(12); }
     // A screen of nothing but the given widgets.
     void screenOf(std::initializer_list<Widget*> widgets)
     {
-        mGUI->pushScreen(GUI::SCREEN_SETTINGS);
+        mGUI->pushScreen(emptyScreen());
         for (Widget* w : widgets)
             mGUI->mSelectables->addChild(w);
         takeSounds();
@@ -127,7 +129,7 @@ TEST_F(GuiEventsTest, ArrowKeysFollowLinksPositionsAndTheWidgetsOwnKeys)
     EXPECT_FALSE(send(keyEvent(SDLK_a)));
 
     // Nothing selected: the keys are not used.
-    mGUI->pushScreen(GUI::SCREEN_SETTINGS);
+    mGUI->pushScreen(emptyScreen());
     EXPECT_FALSE(send(keyEvent(SDLK_UP)));
     EXPECT_FALSE(send(keyEvent(SDLK_END)));
     EXPECT_TRUE(send(keyEvent(SDLK_ESCAPE)));
