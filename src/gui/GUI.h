@@ -121,7 +121,8 @@ public:
     // Whether anything of the current screen asks for the glow pass.
     bool wantsGlow() const;
 
-    // The anti-aliasing choice read by the player views: 0 off, 1 "2X", 2 "4X".
+    // The anti-aliasing the player views use: 0 off, 1 "2X", 2 "4X". The
+    // settings screen's choice reaches it on OK and from the settings file.
     int getAntiAliasing() const { return mAntiAliasing; }
     void setAntiAliasing(int choice) { mAntiAliasing = choice; }
 
@@ -432,9 +433,10 @@ public:
     osg::ref_ptr<Button> mSlotButtons[6];
     osg::ref_ptr<TextInput> mSlotInputs[6];
     osg::ref_ptr<TextWidget> mSlotDescriptions[6];
-    float mSavedSFXVolume = 1.0f;
-    float mSavedSFXPan = 1.0f;
-    float mSavedMusicVolume = 0.8f;
+    // Slider percentages, kept whole: 0.53f times 100 truncates to 52.
+    int mSavedSFXVolume = 100;
+    int mSavedSFXPan = 100;
+    int mSavedMusicVolume = 80;
     int mSavedFullscreen = 0;
     int mSavedAntialiasing = 0;
     int mSavedStatistics = 0;

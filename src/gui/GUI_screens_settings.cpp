@@ -105,9 +105,9 @@ void GUI::layoutSettings(bool pushed)
 {
     if (pushed)
     {
-        mSavedSFXVolume = mSFXVolumeSlider->getValue() / 100.0f;
-        mSavedSFXPan = mSFXPanSlider->getValue() / 100.0f;
-        mSavedMusicVolume = mMusicVolumeSlider->getValue() / 100.0f;
+        mSavedSFXVolume = mSFXVolumeSlider->getValue();
+        mSavedSFXPan = mSFXPanSlider->getValue();
+        mSavedMusicVolume = mMusicVolumeSlider->getValue();
         mSavedFullscreen = mFullscreenChoice->getValue();
         mSavedAntialiasing = mAntialiasingChoice->getValue();
         mSavedStatistics = mStatisticsChoice->getValue();
@@ -150,7 +150,12 @@ void GUI::layoutWidescreen()
 
 void GUI::okSettings()
 {
-    if (mAntialiasingChoice->getValue() != mSavedAntialiasing && gLoadingFinished && gGame)
+    // The views take their sample count from the applied value, so it must
+    // follow the choice before they are re-attached.
+    const int antiAliasing = mAntialiasingChoice->getValue();
+    const bool changed = antiAliasing != mSavedAntialiasing;
+    setAntiAliasing(antiAliasing);
+    if (changed && gLoadingFinished && gGame)
         gGame->applyAntiAliasing();
     writeData();
 }
@@ -169,14 +174,16 @@ void GUI::okSlots()
 
 void GUI::cancelSettings()
 {
-    mSFXVolumeSlider->setValue(static_cast<int>(100.0f * mSavedSFXVolume));
-    mSFXPanSlider->setValue(static_cast<int>(100.0f * mSavedSFXPan));
-    mMusicVolumeSlider->setValue(static_cast<int>(100.0f * mSavedMusicVolume));
+    // The sliders are restored from the whole percentages they showed; going
+    // through a float volume and truncating would turn 53 into 52.
+    mSFXVolumeSlider->setValue(mSavedSFXVolume);
+    mSFXPanSlider->setValue(mSavedSFXPan);
+    mMusicVolumeSlider->setValue(mSavedMusicVolume);
     if (gSoundManager)
     {
-        gSoundManager->setSFXVolume(mSavedSFXVolume);
-        gSoundManager->setSFXPan(mSavedSFXPan);
-        gSoundManager->setMusicVolume(mSavedMusicVolume);
+        gSoundManager->setSFXVolume(mSavedSFXVolume / 100.0f);
+        gSoundManager->setSFXPan(mSavedSFXPan / 100.0f);
+        gSoundManager->setMusicVolume(mSavedMusicVolume / 100.0f);
     }
     mFullscreenChoice->setValue(mSavedFullscreen);
     mAntialiasingChoice->setValue(mSavedAntialiasing);

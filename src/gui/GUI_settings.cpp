@@ -251,7 +251,11 @@ void GUI::readData(std::istream& in)
             else if (key == "fullscreen")
                 mFullscreenChoice->setValue(v);
             else if (key == "antialiasing")
+            {
+                // The player views read the applied value when they are built.
                 mAntialiasingChoice->setValue(v);
+                setAntiAliasing(mAntialiasingChoice->getValue());
+            }
             else if (key == "datacollection")
                 mStatisticsChoice->setValue(v);
             else

@@ -97,6 +97,36 @@ TEST_F(SettingsScreensTest, TheSettingsScreenAndItsActions)
     EXPECT_NE(std::string::npos, readFile("quellvane.dat").find("music_vol 0.8")) << readFile("quellvane.dat");
 }
 
+TEST_F(SettingsScreensTest, CancelPutsBackOddPercentagesAndOKAppliesAntiAliasing)
+{
+    // 0.53 and 0.59 times 100 fall just short of a whole number in floats.
+    mDir.write("quellvane.dat", "sfx_vol 0.53\nsfx_pan 0.59\nmusic_vol 0.29\nantialiasing 1\n");
+    startGUI();
+    EXPECT_EQ(1, mGUI->getAntiAliasing());
+    open(GUI::SCREEN_SETTINGS);
+    const Texts shown = selectableTexts(mGUI.get());
+    ASSERT_LE(5u, shown.size());
+    EXPECT_EQ((Texts{"53%", "59%", "29%", "off", "2X"}), Texts(shown.begin(), shown.begin() + 5));
+    mGUI->mSFXVolumeSlider->setValue(10);
+    mGUI->mSFXVolumeSlider->doCallback();
+    mGUI->mAntialiasingChoice->setValue(2);
+    mGUI->mCancelButton->doCallback();
+    EXPECT_EQ(53, mGUI->mSFXVolumeSlider->getValue());
+    EXPECT_EQ(59, mGUI->mSFXPanSlider->getValue());
+    EXPECT_EQ(29, mGUI->mMusicVolumeSlider->getValue());
+    EXPECT_FLOAT_EQ(0.53f, mSound->mSFXVolume);
+    // A choice Cancelled never reached the views.
+    EXPECT_EQ(1, mGUI->getAntiAliasing());
+
+    mGUI->pushScreen(GUI::SCREEN_SETTINGS);
+    mGUI->mAntialiasingChoice->setValue(2);
+    EXPECT_EQ(1, mGUI->getAntiAliasing());
+    mGUI->mOKButton->doCallback();
+    EXPECT_EQ(2, mGUI->getAntiAliasing());
+    EXPECT_NE(std::string::npos, readFile("quellvane.dat").find("antialiasing 2\n"));
+    EXPECT_NE(std::string::npos, readFile("quellvane.dat").find("sfx_vol 0.53\n"));
+}
+
 TEST_F(SettingsScreensTest, TheWidescreenScreenMovesTheHUD)
 {
     startGUI();
