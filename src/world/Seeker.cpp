@@ -12,6 +12,7 @@
 #include "core/Game.h"
 #include "core/Globals.h"
 #include "render/ParticleManager.h"
+#include "world/EffectLinks.h"
 #include "world/EnemyDamage.h"
 #include "render/ParticleSystem.h"
 
@@ -94,9 +95,13 @@ void Seeker::update()
     mPos += mVel * gFrameTime;
     collideProjectile(kHitMask, 25.0f);
 
-    // Its glow flickers in a random walk without drift.
+    // A flickering light of its own; it is refreshed every frame and fades
+    // out within half a second once the seeker is gone.
     mGlow += random01() * 10.0f * gFrameTime - 5.0f * gFrameTime;
     mGlow = std::max(0.5f, std::min(1.0f, mGlow));
+    const float g = mGlow;
+    effects::refreshLight(mLightConnection, osg::Vec4f(mPos, 50.0f), osg::Vec3f(2.0f * g, 1.5f * g, g),
+                          osg::Vec3f(0.04f * g, 0.03f * g, 0.02f * g), 2.0f, 0.5f);
     updateMatrix();
 }
 

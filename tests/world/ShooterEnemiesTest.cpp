@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "render/Light.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 #include "world/Cannon.h"
@@ -438,7 +439,7 @@ TEST(Seeker, FliesStraightWithoutTargetAndDiesAfterSevenSeconds)
     EXPECT_FALSE(s->isInPlay());
 }
 
-TEST(Seeker, PulsesItsSizeWithItsGlow)
+TEST(Seeker, CarriesAFlickeringLightAndPulsesItsSize)
 {
     enemyWorld();
     Seeker* s = static_cast<Seeker*>(Supplier::instance()->get(Asset::SEEKER));
@@ -453,7 +454,18 @@ TEST(Seeker, PulsesItsSizeWithItsGlow)
         EXPECT_NEAR(s->getMatrix()(0, 0), scale, 1e-5f);
         EXPECT_NEAR(s->getMatrix()(1, 1), 1.0f, 1e-5f);
     }
-    // A damaging touch kills it.
+    ASSERT_NE(s->mLightConnection.getFirstPeer(), nullptr);
+    qv::Light* light = dynamic_cast<qv::Light*>(s->mLightConnection.getFirstPeer());
+    ASSERT_NE(light, nullptr);
+    const float g = s->mGlow;
+    EXPECT_NEAR((light->mColor - osg::Vec3f(2 * g, 1.5f * g, g)).length(), 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(light->mPosition.w(), 50.0f);
+    EXPECT_FLOAT_EQ(light->mLifetime, 0.5f);
+    EXPECT_FLOAT_EQ(light->mFadeRate, 2.0f);
+    // A damaging touch kills it; the light is let go by the next init.
     s->damage(1.0f, osg::Vec3f(), osg::Vec3f(), nullptr);
     EXPECT_FALSE(s->isInPlay());
+    EXPECT_NE(s->mLightConnection.getFirstPeer(), nullptr);
+    s->init(osg::Vec3f(), osg::Vec3f());
+    EXPECT_EQ(s->mLightConnection.getFirstPeer(), nullptr);
 }
