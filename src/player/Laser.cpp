@@ -8,6 +8,7 @@
 #include "core/Entity.h"
 #include "core/Globals.h"
 #include "core/utility.h"
+#include "player/PlayerLocal.h"
 
 namespace
 {
@@ -95,6 +96,8 @@ void Laser::update(Entity* owner, Entity** target, float aimOffset, osg::Vec3f o
         length = (p - origin).length();
         k = 1.0f - length / mLength;
         mEndLight = p - d * 0.3f;
+        // A small spot where the beam meets something, dimmer the farther away.
+        player::refreshLight(mLightLink, osg::Vec4f(mEndLight, 4.0f), colour * k, 0.2f, 5.0f);
     }
     setMatrix(osg::Matrix::rotate(mAngle, osg::Vec3f(0.0f, 1.0f, 0.0f)) * osg::Matrix::translate(mOffset));
     rebuild(length, colour, k);

@@ -10,6 +10,7 @@
 #include "core/Force.h"
 #include "core/ForceManager.h"
 #include "core/Globals.h"
+#include "player/PlayerLocal.h"
 #include "render/ParticleManager.h"
 #include "render/ParticleSystem.h"
 
@@ -57,9 +58,11 @@ void Ownship::emitDust(const osg::Vec3f& point, const osg::Vec3f& normal, float 
     mDustAccumulator -= gFrameTime;
 }
 
-void Ownship::setThrustLight(const osg::Vec3f&)
+void Ownship::setThrustLight(const osg::Vec3f& position)
 {
-    // The thrust light joins when the light pool hands out lights.
+    // A warm glow behind the working nozzles; it dies within 0.2 s once the
+    // controls are let go.
+    player::refreshLight(mThrustLightLink, osg::Vec4f(position, 25.0f), osg::Vec3f(1.0f, 0.7f, 0.4f), 0.2f, 5.0f);
 }
 
 void Ownship::applyWash(const osg::Vec3f& point, const osg::Vec3f& normal, const osg::Vec3f& pointVelocity,

@@ -9,10 +9,28 @@
 #include "core/Entity.h"
 #include "core/Game.h"
 #include "core/Globals.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
 #include "render/ParticleManager.h"
 
 namespace player
 {
+qv::Light* refreshLight(Connection& link, const osg::Vec4f& positionAndRange, const osg::Vec3f& colour,
+                        float lifetime, float fadeRate)
+{
+    if (!link.getFirstPeer())
+        LightManager::instance()->getLight(&link);
+    // Something other than a light on the link is left alone.
+    qv::Light* light = dynamic_cast<qv::Light*>(link.getFirstPeer());
+    if (!light)
+        return nullptr;
+    light->setPositionAndRange(positionAndRange);
+    light->mColor = colour;
+    light->mLifetime = lifetime;
+    light->mFadeRate = fadeRate;
+    return light;
+}
+
 osg::Geode* makeLightQuad()
 {
     osg::Vec3Array* vertices = new osg::Vec3Array;

@@ -6,9 +6,12 @@
 
 #include <osg/Geode>
 #include <osg/Vec3f>
+#include <osg/Vec4f>
 
+class Connection;
 class Entity;
 class ParticleSystem;
+namespace qv { class Light; }
 
 namespace player
 {
@@ -31,6 +34,13 @@ void storePreviousMatrix(Entity* e);
 // out or the target left play, then turns the velocity toward it by at most
 // `rate` radians per second. The speed does not change.
 void homeOnTarget(Entity* self, Entity*& target, float& retargetTimer, float rate, int targetMask);
+
+// Refreshes the pooled light linked through `link`, taking one from the
+// pool when none is linked: position and range, colour, remaining life and
+// fade rate. An owner that stops calling this lets the light die out.
+// Returns the light, or null when none could be had.
+qv::Light* refreshLight(Connection& link, const osg::Vec4f& positionAndRange, const osg::Vec3f& colour,
+                        float lifetime, float fadeRate);
 
 // The particle manager's system with that index (-1: the least loaded);
 // null while there is no particle manager.

@@ -10,6 +10,7 @@
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
 #include "core/Globals.h"
+#include "player/PlayerLocal.h"
 
 namespace
 {
@@ -121,6 +122,9 @@ void Shield::update(const osg::Vec3f& position, const osg::Vec3f& velocity)
     }
 }
 
-void Shield::updateLight(const osg::Vec3f&, const osg::Vec4f&)
+void Shield::updateLight(const osg::Vec3f& position, const osg::Vec4f& colour)
 {
+    // Refreshed only while the bubble shows; it is gone 0.15 s after that.
+    const osg::Vec3f c(colour.r(), colour.g(), colour.b());
+    player::refreshLight(mLightLink, osg::Vec4f(position, 40.0f), c * 0.7f, 0.15f, 1.0f / 0.15f);
 }
