@@ -11,6 +11,8 @@
 #include "core/Events.h"
 #include "core/Globals.h"
 #include "core/Supplier.h"
+#include "gui/GUI.h"
+#include "gui/Slider.h"
 #include "input/InputManager.h"
 #include "player/Ownship.h"
 #include "player/PlayerState.h"
@@ -311,8 +313,17 @@ void Game::positionControlsOverlays()
 
 void Game::setupHUDPositions()
 {
+    syncHUDPosition();
     if (mNumPlayers == 1)
         mUberView[0]->getPlayerState()->setupPositions();
+}
+
+void Game::syncHUDPosition()
+{
+    // The widescreen screen's slider is where the setting lives; the HUDs
+    // read it from PlayerState.
+    if (gGUI && gGUI->mHUDSlider)
+        PlayerState::setHUDPosition(gGUI->mHUDSlider->getValue());
 }
 
 void Game::setAmbientLight(const osg::Vec3f& color)

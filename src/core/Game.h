@@ -80,6 +80,8 @@ public:
     void updateDeviceMap();
     void positionControlsOverlays();
     void setupHUDPositions();
+    // Hands the HUD position setting from the menus to the players' HUDs.
+    void syncHUDPosition();
     // The last level of the game has been finished (the end screen reads it).
     bool isGameCompleted() const { return mGameOver; }
 

@@ -140,6 +140,7 @@ bool Game::startGame(bool restore, bool tutorial)
     const PlayerState::Mode mode = isSinglePlayer()       ? PlayerState::SINGLE_PLAYER
                                    : isDeathmatchGame()   ? PlayerState::DEATHMATCH
                                                           : PlayerState::COOPERATIVE;
+    syncHUDPosition();
     for (unsigned int i = 0; i < mNumPlayers && i < 4; ++i)
     {
         PlayerState* ps = stateOf(mUberView[i]);

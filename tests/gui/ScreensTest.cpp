@@ -7,6 +7,7 @@
 #include "core/Events.h"
 #include "gui/Button.h"
 #include "gui/Choice.h"
+#include "gui/Slider.h"
 #include "gui/TextInput.h"
 #include "gui/TextWidget.h"
 #include "player/PlayerState.h"
@@ -228,4 +229,21 @@ TEST_F(ScreenContentTest, TheEndOfTheTutorialLeadsToTheMenuOrTheTutorialAgain)
     mGUI->pushScreen(GUI::SCREEN_END_OF_TUTORIAL);
     mGUI->mMenuButton->doCallback();
     EXPECT_EQ(GUI::SCREEN_MAIN_MENU, mGUI->getTopScreen());
+}
+
+TEST_F(ScreenContentTest, TheHUDPositionSettingReachesTheHUDs)
+{
+    // Set on the widescreen screen's slider, read at the start of a game
+    // and again whenever the slider moves.
+    mGUI->mHUDSlider->setValue(200);
+    open(GUI::SCREEN_MAIN_MENU);
+    restoreSavedGameCb(nullptr, nullptr);
+    ASSERT_EQ(GUI::SCREEN_PLAY, mGUI->getTopScreen());
+    EXPECT_EQ(200, PlayerState::getHUDPosition());
+    mGUI->mHUDSlider->setValue(300);
+    gGame->setupHUDPositions();
+    EXPECT_EQ(300, PlayerState::getHUDPosition());
+    mGUI->mHUDSlider->setValue(0);
+    gGame->setupHUDPositions();
+    EXPECT_EQ(0, PlayerState::getHUDPosition());
 }
