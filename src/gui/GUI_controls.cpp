@@ -235,6 +235,9 @@ void GUI::layoutKeyboard()
     mDefaultsButton1->mCallback = defaultsCb;
     mDefaultsButton2->mText->setText("Left-handed defaults");
     mDefaultsButton2->mCallback = defaults2Cb;
+    // Full-size buttons would cover the binding rows, which stand 0.064 apart.
+    mDefaultsButton1->mText->setCharacterSize(kLabelSize);
+    mDefaultsButton2->mText->setCharacterSize(kLabelSize);
     addSelectable(mDefaultsButton1.get(), osg::Vec3f(0.0f, 0.0f, z));
     addSelectable(mDefaultsButton2.get(), osg::Vec3f(0.0f, 0.0f, z - 0.064f));
     addSelectable(mOKButton.get(), osg::Vec3f(-0.4f, 0.0f, -0.7f));
@@ -253,7 +256,9 @@ void GUI::layoutController()
 
     mDeviceHeader->mText->setText("Configuration for " + (stick ? stick->mDisplayName : std::string()));
     addDecoration(mDeviceHeader.get(), osg::Vec3f(0.0f, 0.0f, 0.85f));
-    float z = 0.73f;
+    // The axis blocks start a little higher than the keyboard's rows would,
+    // so "Reset to defaults" under the last row clears OK and Cancel.
+    float z = 0.76f;
     for (int b = 0; b < 2; ++b)
     {
         addDecoration(mAxisLabels[b].get(), osg::Vec3f(-0.3f, 0.0f, z));
@@ -271,6 +276,7 @@ void GUI::layoutController()
     z = layoutBindingRows(InputDevice::PAUSE, InputDevice::BACK, z, 0);
     mDefaultsButton1->mText->setText("Reset to defaults");
     mDefaultsButton1->mCallback = defaultsCb;
+    mDefaultsButton1->mText->setCharacterSize(kLabelSize);
     addSelectable(mDefaultsButton1.get(), osg::Vec3f(0.0f, 0.0f, z));
     addSelectable(mOKButton.get(), osg::Vec3f(-0.4f, 0.0f, -0.85f));
     addSelectable(mCancelButton.get(), osg::Vec3f(0.2f, 0.0f, -0.85f));

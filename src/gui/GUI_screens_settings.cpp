@@ -18,6 +18,9 @@
 
 namespace
 {
+// The size of every widget text the screens do not set otherwise.
+const float kButtonTextSize = 0.08f;
+
 TextWidget* makeLabel(const std::string& text, float size, osgText::Text::AlignmentType alignment)
 {
     TextWidget* t = new TextWidget(text);
@@ -125,6 +128,7 @@ void GUI::layoutSettings(bool pushed)
     addSelectable(mWidescreenButton.get(), osg::Vec3f(0.0f, 0.0f, z));
     z -= 0.2f;
     mDefaultsButton1->mText->setText("Reset to defaults");
+    mDefaultsButton1->mText->setCharacterSize(kButtonTextSize);
     addSelectable(mDefaultsButton1.get(), osg::Vec3f(0.0f, 0.0f, z));
     addSelectable(mOKButton.get(), osg::Vec3f(-0.4f, 0.0f, -0.7f));
     addSelectable(mCancelButton.get(), osg::Vec3f(0.3f, 0.0f, -0.7f));
@@ -139,10 +143,13 @@ void GUI::layoutWidescreen()
     addDecoration(mHUDLabel.get(), osg::Vec3f(0.1f, 0.0f, z));
     addSelectable(mHUDSlider.get(), osg::Vec3f(0.2f, 0.0f, z));
     z -= 0.2f;
+    // The binding editors shrink the shared defaults buttons.
     mDefaultsButton1->mText->setText("1 monitor defaults");
+    mDefaultsButton1->mText->setCharacterSize(kButtonTextSize);
     addSelectable(mDefaultsButton1.get(), osg::Vec3f(0.0f, 0.0f, z));
     z -= 0.08f;
     mDefaultsButton2->mText->setText("3 monitors defaults");
+    mDefaultsButton2->mText->setCharacterSize(kButtonTextSize);
     addSelectable(mDefaultsButton2.get(), osg::Vec3f(0.0f, 0.0f, z));
     addSelectable(mOKButton.get(), osg::Vec3f(-0.4f, 0.0f, -0.5f));
     addSelectable(mCancelButton.get(), osg::Vec3f(0.3f, 0.0f, -0.5f));

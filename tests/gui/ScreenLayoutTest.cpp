@@ -1,0 +1,125 @@
+// The menu screens as the player sees them, measured with the game's own
+// font: no two widgets of a screen cover each other, and everything stands
+// inside the view of the default 1024 by 768 window.
+#include "ScreensTestSupport.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <osg/ComputeBoundsVisitor>
+#include <osgText/Font>
+
+#include "gui/Button.h"
+#include "gui/Slider.h"
+#include "support/TestPaths.h"
+
+namespace
+{
+struct Placed
+{
+    std::string text;
+    osg::BoundingBox box;
+};
+
+class ScreenLayoutTest : public ScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        mOldFont = gAsset->mFont;
+        gAsset->mFont = osgText::readRefFontFile(buildDataDir() + "/Quellvane.ttf");
+        ASSERT_TRUE(gAsset->mFont.valid()) << "no font in " << buildDataDir();
+    }
+    void TearDown() override
+    {
+        gAsset->mFont = mOldFont;
+        ScreensTest::TearDown();
+    }
+
+    // Boxes in the menu plane of everything the top screen shows.
+    std::vector<Placed> placed()
+    {
+        std::vector<Placed> all;
+        for (osg::Group* group : {mGUI->mSelectables.get(), mGUI->mDecorations.get()})
+            for (unsigned int i = 0; i < group->getNumChildren(); ++i)
+            {
+                osg::Node* node = group->getChild(i);
+                osg::ComputeBoundsVisitor visitor;
+                node->accept(visitor);
+                if (visitor.getBoundingBox().valid())
+                    all.push_back({shownText(node), visitor.getBoundingBox()});
+            }
+        return all;
+    }
+
+    // Fails for every pair of widgets whose boxes overlap by more than a
+    // sliver (outlines may touch) and for anything outside the view.
+    void expectClearLayout(const std::string& screen)
+    {
+        const float kSliver = 0.004f;
+        const float kHalfWidth = 1024.0f / 768.0f;
+        const std::vector<Placed> all = placed();
+        ASSERT_FALSE(all.empty()) << screen;
+        for (size_t a = 0; a < all.size(); ++a)
+        {
+            const osg::BoundingBox& p = all[a].box;
+            EXPECT_TRUE(p.xMin() >= -kHalfWidth && p.xMax() <= kHalfWidth && p.zMin() >= -1.0f && p.zMax() <= 1.0f)
+                << screen << ": \"" << all[a].text << "\" leaves the view";
+            for (size_t b = a + 1; b < all.size(); ++b)
+            {
+                const osg::BoundingBox& q = all[b].box;
+                const bool overlap = p.xMin() < q.xMax() - kSliver && q.xMin() < p.xMax() - kSliver &&
+                                     p.zMin() < q.zMax() - kSliver && q.zMin() < p.zMax() - kSliver;
+                EXPECT_FALSE(overlap) << screen << ": \"" << all[a].text << "\" covers \"" << all[b].text << "\"";
+            }
+        }
+    }
+
+    osg::ref_ptr<osgText::Font> mOldFont;
+};
+
+const char* kSave = "name {Bartholomew Kn}\ndate 2015 12 24 0 5\nlevel 0 {l1.qvl}\nnumplayers 2\ndifficulty 3\n";
+} // namespace
+
+TEST_F(ScreenLayoutTest, SlotsAndNewGameStandApart)
+{
+    mDir.write("savegame3.dat", kSave);
+    startGUI();
+    mGUI->selectSlot(3);
+    open(GUI::SCREEN_SLOTS);
+    expectClearLayout("slots");
+    open(GUI::SCREEN_NEW_GAME);
+    expectClearLayout("new game");
+}
+
+TEST_F(ScreenLayoutTest, SettingScreensStandApart)
+{
+    startGUI();
+    open(GUI::SCREEN_SETTINGS);
+    expectClearLayout("settings");
+    mGUI->pushScreen(GUI::SCREEN_WIDESCREEN);
+    expectClearLayout("widescreen");
+    mGUI->mHUDSlider->setValue(300);
+    expectClearLayout("widescreen at 300");
+    open(GUI::SCREEN_STATISTICS);
+    expectClearLayout("statistics");
+}
+
+TEST_F(ScreenLayoutTest, ControlsAndBindingEditorsStandApart)
+{
+    attach("Pad A", true);
+    startGUI();
+    open(GUI::SCREEN_CONTROLS);
+    expectClearLayout("controls");
+    mGUI->mConfigureButtons[0]->doCallback();
+    ASSERT_EQ(GUI::SCREEN_KEYBOARD, mGUI->getTopScreen());
+    expectClearLayout("keyboard");
+    open(GUI::SCREEN_CONTROLS);
+    mGUI->mConfigureButtons[1]->doCallback();
+    ASSERT_EQ(GUI::SCREEN_CONTROLLER, mGUI->getTopScreen());
+    expectClearLayout("controller");
+    // Back on the settings screen the shared defaults button is full size again.
+    open(GUI::SCREEN_SETTINGS);
+    EXPECT_FLOAT_EQ(0.08f, mGUI->mDefaultsButton1->mText->getCharacterHeight());
+}
