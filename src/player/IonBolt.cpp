@@ -1,11 +1,8 @@
 #include "player/IonBolt.h"
 
-#include "audio/SoundManager.h"
 #include "core/Game.h"
 #include "core/Globals.h"
 #include "player/PlayerLocal.h"
-#include "render/LightManager.h"
-#include "render/ParticleSystem.h"
 
 osg::ref_ptr<osg::Geode> IonBolt::mGeode;
 osg::Vec4f IonBolt::mColor[4] = {osg::Vec4f(0.0f, 0.4f, 1.0f, 1.0f), osg::Vec4f(0.0f, 1.0f, 0.0f, 1.0f),
@@ -14,9 +11,6 @@ osg::ref_ptr<osg::Material> IonBolt::mMaterial[4];
 
 namespace
 {
-// Named once: the sound lookup takes a std::string, and play must not allocate.
-const std::string kHitSound("hit");
-const std::string kBounceSound("ionbolt_shoot");
 const float kDamage = 2.5f;
 } // namespace
 
@@ -88,22 +82,7 @@ void IonBolt::update()
 void IonBolt::damage(float amount, osg::Vec3f, osg::Vec3f, Entity*)
 {
     // A player index past the table (never given by the ship) takes the last colour.
-    const osg::Vec4f& colour = mColor[mPlayerIndex < 4 ? mPlayerIndex : 3];
-    mHealth -= amount;
-    if (mHealth <= 0.0f)
-    {
-        if (ParticleSystem* system = player::particleSystem(-1))
-            system->fireBurstFromIonBolt(mPos, mVel, 1.0f + 3.0f * player::random01(), colour);
-        if (gSoundManager)
-            gSoundManager->play(kHitSound, 0.4f, mPos, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
-        gGame->removeEntity(this);
-        return;
-    }
-    // A bounce: a small flash and a quiet ping.
-    const osg::Vec3f flash(colour.r() * 0.6f, colour.g() * 0.6f, colour.b() * 0.6f);
-    LightManager::instance()->instantLight(osg::Vec4f(mPos, 15.0f), flash, 0.25f, osg::Vec3f(), osg::Vec3f());
-    if (gSoundManager)
-        gSoundManager->play(kBounceSound, 0.2f, mPos, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
+    player::shotDamaged(this, amount, mColor[mPlayerIndex < 4 ? mPlayerIndex : 3]);
 }
 
 void IonBolt::updateMatrix()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <osg/Geometry>
 
@@ -9,9 +10,18 @@
 #include "core/Entity.h"
 #include "core/Game.h"
 #include "core/Globals.h"
+#include "audio/SoundManager.h"
 #include "render/Light.h"
 #include "render/LightManager.h"
 #include "render/ParticleManager.h"
+#include "render/ParticleSystem.h"
+
+namespace
+{
+// Named once: the sound lookup takes a std::string, and play must not allocate.
+const std::string kShotHitSound("hit");
+const std::string kShotBounceSound("ionbolt_shoot");
+} // namespace
 
 namespace player
 {
@@ -115,5 +125,23 @@ ParticleSystem* lastParticleSystem()
     if (!gParticleManager || gParticleManager->getNumSystems() == 0)
         return nullptr;
     return gParticleManager->getParticleSystem(static_cast<int>(gParticleManager->getNumSystems()) - 1);
+}
+
+void shotDamaged(Entity* shot, float amount, const osg::Vec4f& colour)
+{
+    shot->mHealth -= amount;
+    if (shot->mHealth <= 0.0f)
+    {
+        if (ParticleSystem* system = particleSystem(-1))
+            system->fireBurstFromIonBolt(shot->mPos, shot->mVel, 1.0f + 3.0f * random01(), colour);
+        if (gSoundManager)
+            gSoundManager->play(kShotHitSound, 0.4f, shot->mPos, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
+        gGame->removeEntity(shot);
+        return;
+    }
+    const osg::Vec3f flash(colour.r() * 0.6f, colour.g() * 0.6f, colour.b() * 0.6f);
+    LightManager::instance()->instantLight(osg::Vec4f(shot->mPos, 15.0f), flash, 0.25f, osg::Vec3f(), osg::Vec3f());
+    if (gSoundManager)
+        gSoundManager->play(kShotBounceSound, 0.2f, shot->mPos, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
 }
 } // namespace player

@@ -42,6 +42,11 @@ void homeOnTarget(Entity* self, Entity*& target, float& retargetTimer, float rat
 qv::Light* refreshLight(Connection& link, const osg::Vec4f& positionAndRange, const osg::Vec3f& colour,
                         float lifetime, float fadeRate);
 
+// A bolt or thermite round hit for `amount`: with its health spent it
+// bursts in its player's colour and is gone, otherwise it bounced and
+// gives a small flash and a quiet ping.
+void shotDamaged(Entity* shot, float amount, const osg::Vec4f& colour);
+
 // The particle manager's system with that index (-1: the least loaded);
 // null while there is no particle manager.
 ParticleSystem* particleSystem(int index);

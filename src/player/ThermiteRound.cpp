@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "audio/SoundManager.h"
 #include "core/Game.h"
 #include "core/Globals.h"
 #include "player/PlayerLocal.h"
-#include "render/LightManager.h"
 #include "render/ParticleSystem.h"
 
 osg::ref_ptr<osg::Geode> ThermiteRound::mGeode;
@@ -16,8 +14,6 @@ osg::ref_ptr<osg::Material> ThermiteRound::mMaterial[4];
 
 namespace
 {
-const std::string kHitSound("hit");
-const std::string kBounceSound("ionbolt_shoot");
 const float kDamage = 4.0f;
 } // namespace
 
@@ -108,21 +104,8 @@ void ThermiteRound::update()
 
 void ThermiteRound::damage(float amount, osg::Vec3f, osg::Vec3f, Entity*)
 {
-    const osg::Vec4f& colour = mColor[mPlayerIndex < 4 ? mPlayerIndex : 3];
-    mHealth -= amount;
-    if (mHealth <= 0.0f)
-    {
-        if (ParticleSystem* system = player::particleSystem(-1))
-            system->fireBurstFromIonBolt(mPos, mVel, 1.0f + 3.0f * player::random01(), colour);
-        if (gSoundManager)
-            gSoundManager->play(kHitSound, 0.4f, mPos, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
-        gGame->removeEntity(this);
-        return;
-    }
-    const osg::Vec3f flash(colour.r() * 0.6f, colour.g() * 0.6f, colour.b() * 0.6f);
-    LightManager::instance()->instantLight(osg::Vec4f(mPos, 15.0f), flash, 0.25f, osg::Vec3f(), osg::Vec3f());
-    if (gSoundManager)
-        gSoundManager->play(kBounceSound, 0.2f, mPos, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
+    // A player index past the table (never given by the ship) takes the last colour.
+    player::shotDamaged(this, amount, mColor[mPlayerIndex < 4 ? mPlayerIndex : 3]);
 }
 
 void ThermiteRound::updateMatrix()
