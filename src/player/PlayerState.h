@@ -262,6 +262,9 @@ protected:
     ~PlayerState() override;
 
 private:
+    // Moves a slot's weapon `step` places round its ring of five (1 forward,
+    // 4 back) to the next one with ammunition.
+    void cycleWeapon(int slot, int step);
     // HUD pieces of the per-frame update (PlayerState_hud.cpp).
     void rollScore();
     void updateBars();

@@ -309,37 +309,26 @@ void PlayerState::fullAmmo()
 
 void PlayerState::nextWeapon(int slot)
 {
-    if (slot != PRIMARY && slot != SECONDARY)
-        return;
-    const int first = slot == PRIMARY ? 0 : 5;
-    const int current = isWeapon(mWeapon[slot]) && slotOf(mWeapon[slot]) == slot ? mWeapon[slot] : first;
-    int w = current;
-    for (int step = 1; step < 5; ++step)
-    {
-        const int candidate = first + (current - first + step) % 5;
-        if (mAmmo[candidate] >= 1)
-        {
-            w = candidate;
-            break;
-        }
-    }
-    const bool changed = w != mWeapon[slot];
-    mWeapon[slot] = w;
-    switchWeaponSound(slot);
-    updateWeaponIcon(slot, changed, true);
-    updateAmmoText(slot);
+    cycleWeapon(slot, 1);
 }
 
 void PlayerState::previousWeapon(int slot)
+{
+    cycleWeapon(slot, 4);
+}
+
+void PlayerState::cycleWeapon(int slot, int step)
 {
     if (slot != PRIMARY && slot != SECONDARY)
         return;
     const int first = slot == PRIMARY ? 0 : 5;
     const int current = isWeapon(mWeapon[slot]) && slotOf(mWeapon[slot]) == slot ? mWeapon[slot] : first;
+    // The five weapons of a slot form a ring; the first with ammunition in
+    // the given direction wins, else the current one stays.
     int w = current;
-    for (int step = 1; step < 5; ++step)
+    for (int k = 1; k < 5; ++k)
     {
-        const int candidate = first + (current - first + 5 - step) % 5;
+        const int candidate = first + (current - first + k * step) % 5;
         if (mAmmo[candidate] >= 1)
         {
             w = candidate;
