@@ -30,6 +30,7 @@ Asset::Asset(GLMode mode) : mTimer(0.0f, 0.0f, 0.0f, 0.0f), mCompilePrograms(mod
 
     readList("levels", &Asset::readLevelsList);
     buildPrograms();
+    readRenderer();
 
     mGlowOnUniform = new osg::Uniform("glowIntensity", 1.0f);
     mGlowOffUniform = new osg::Uniform("glowIntensity", 0.0f);

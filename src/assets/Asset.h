@@ -204,6 +204,8 @@ public:
     };
 
     explicit Asset(GLMode mode = WITH_GL);
+    // Whether an OpenGL renderer string names a software rasterizer.
+    static bool isSoftwareRenderer(const std::string& renderer);
     // The game never destroys the registry; tests do, and get the sounds freed.
     ~Asset();
     Asset(const Asset&) = delete;
@@ -320,6 +322,11 @@ public:
     std::vector<std::string> mLevels;                          // level file names in list order
     std::map<std::string, std::string> mLevelNames;            // level file -> display name
     int mMaxLightsPerNode = 4;
+    // The most anisotropy any texture gets. Mesa's software rasterizers
+    // filter anisotropically by walking every texel under a pixel's
+    // footprint; a textured surface seen edge-on then takes up to a minute
+    // to draw, so under them textures keep plain mipmapping.
+    float mAnisotropyLimit = 16.0f;
 
     // The icon names in icon order; icon i uses atlas cell (i mod 5, i div 5).
     static const char* const kIconNames[NUM_ICONS];
@@ -339,6 +346,7 @@ private:
 
     bool mCompilePrograms;
     bool mCanCompile = false;  // a context with shader support is current
+    void readRenderer();
     std::atomic<bool> mInitRunning{false};
     std::thread::id mInitThread;
 };

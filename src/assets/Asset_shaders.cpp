@@ -3,6 +3,7 @@
 // per node the driver can take.
 #include "assets/Asset.h"
 
+#include <osg/GL>
 #include <osg/GLExtensions>
 #include <osg/Shader>
 #include <osg/State>
@@ -75,6 +76,29 @@ bool Asset::setupShader(OsgProgram key, const std::string& vertexSource, const s
     program->compileGLObjects(*gState);
     osg::Program::PerContextProgram* pcp = program->getPCP(*gState);
     return pcp && pcp->isLinked();
+}
+
+bool Asset::isSoftwareRenderer(const std::string& renderer)
+{
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (renderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+void Asset::readRenderer()
+{
+    // Asked only with a live context: without one the string is null.
+    if (!mCompilePrograms || !mCanCompile)
+        return;
+    const GLubyte* text = glGetString(GL_RENDERER);
+    const std::string renderer = text ? reinterpret_cast<const char*>(text) : "";
+    std::cout << "Renderer = " << renderer << std::endl;
+    if (isSoftwareRenderer(renderer))
+    {
+        mAnisotropyLimit = 1.0f;
+        std::cout << "Software renderer: anisotropic texture filtering off" << std::endl;
+    }
 }
 
 void Asset::buildPrograms()

@@ -8,6 +8,8 @@
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 
+#include <algorithm>
+
 namespace
 {
 struct TextureFile
@@ -103,8 +105,9 @@ osg::ref_ptr<osg::Texture2D> Asset::loadTexture(const std::string& file, osg::Te
     osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D(image.get());
     texture->setWrap(osg::Texture::WRAP_S, wrapS);
     texture->setWrap(osg::Texture::WRAP_T, wrapT);
-    if (maxAnisotropy > 1.0f)
-        texture->setMaxAnisotropy(maxAnisotropy);
+    const float anisotropy = std::min(maxAnisotropy, mAnisotropyLimit);
+    if (anisotropy > 1.0f)
+        texture->setMaxAnisotropy(anisotropy);
     return texture;
 }
 

@@ -133,6 +133,37 @@ TEST(AssetTextures, MaterialsLoadOnceAndShareTheirTextures)
     EXPECT_TRUE(unknown->getTextureAttributeList().empty());
 }
 
+// Software rasterizers walk every texel under an anisotropic footprint, so
+// a surface seen edge-on would stall the frame for up to a minute there.
+TEST(AssetTextures, SoftwareRenderersGetNoAnisotropy)
+{
+    EXPECT_TRUE(Asset::isSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(Asset::isSoftwareRenderer("softpipe"));
+    EXPECT_TRUE(Asset::isSoftwareRenderer("Software Rasterizer"));
+    EXPECT_FALSE(Asset::isSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(Asset::isSoftwareRenderer("AMD Radeon RX 6600 (radeonsi, navy_flounder, LLVM 15.0.6)"));
+    EXPECT_FALSE(Asset::isSoftwareRenderer(""));
+
+    TempDir dir;
+    writePng(dir.file("rock.png"));
+    DataPath path(dir.path());
+    CaptureLog log;
+    Asset asset(Asset::NO_GL);
+    EXPECT_EQ(asset.mAnisotropyLimit, 16.0f);
+    asset.mAnisotropyLimit = 1.0f;
+    std::istringstream list("rock rock.png rock.png\n");
+    asset.readMaterialsList(list);
+    osg::ref_ptr<osg::StateSet> state = new osg::StateSet;
+    asset.setupMaterial("rock", state.get());
+    for (unsigned unit = 0; unit < 2; ++unit)
+    {
+        auto* texture = static_cast<osg::Texture*>(state->getTextureAttribute(unit, osg::StateAttribute::TEXTURE));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getMaxAnisotropy(), 1.0f);
+        EXPECT_EQ(texture->getWrap(osg::Texture::WRAP_S), osg::Texture::REPEAT);
+    }
+}
+
 TEST(AssetTextures, GlowLeavesExactlyOneUniform)
 {
     TempDir dir;

@@ -116,6 +116,13 @@ TEST(ShaderPrograms, EveryProgramCompilesAndLinksOnMesa)
     for (int key = 1; key < Asset::NUM_PROGRAMS; ++key)
         EXPECT_TRUE(linked(asset, static_cast<Asset::OsgProgram>(key))) << "program " << key;
     EXPECT_FALSE(log.has("Can't open file")) << log.text.str();
+    // The tests draw with Mesa's software rasterizer.
+    EXPECT_TRUE(log.has("Renderer = ")) << log.text.str();
+    if (log.has("llvmpipe") || log.has("softpipe"))
+    {
+        EXPECT_EQ(asset.mAnisotropyLimit, 1.0f);
+        EXPECT_TRUE(log.has("Software renderer: anisotropic texture filtering off\n"));
+    }
 }
 
 TEST(ShaderPrograms, LightLimitIsTheLowestPointLightVariantThatLinks)
