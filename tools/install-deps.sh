@@ -9,7 +9,7 @@ PACKAGES=(
   libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libgl-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
-  fonts-dejavu-core zip unzip
+  fonts-liberation2 zip unzip
 )
 
 missing=()
