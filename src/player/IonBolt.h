@@ -1,12 +1,9 @@
 #pragma once
 // The ship's primary projectile: a small fast bolt that flies straight, may
 // home on a target, bounces while it has health and bursts when spent.
-#include <osg/Geode>
-#include <osg/Material>
+#include "player/ShipShot.h"
 
-#include "core/Entity.h"
-
-class IonBolt : public Entity
+class IonBolt : public ShipShot
 {
 public:
     IonBolt();
@@ -14,9 +11,6 @@ public:
     // --- Entity slots
     Asset::Id getType() override { return Asset::IONBOLT; }
     void update() override;
-    void damage(float amount, osg::Vec3f position, osg::Vec3f direction, Entity* source) override;
-    float getMass() override { return 0.008f; }
-    float getElasticity() override { return 1.0f; }
     void updateMatrix() override;
 
     // Starts a bolt taken from the pool; the caller then sets the homing
@@ -28,15 +22,6 @@ public:
     static osg::ref_ptr<osg::Geode> mGeode;
     static osg::Vec4f mColor[4];
     static osg::ref_ptr<osg::Material> mMaterial[4];
-
-    unsigned int mPlayerIndex;
-    osg::Vec3f mStartOffset;
-    float mLifeTime;
-    int mCollideMask;
-    int mTargetMask;
-    float mHomingRate;
-    Entity* mTarget;
-    float mRetargetTimer;
 
 protected:
     ~IonBolt() override;

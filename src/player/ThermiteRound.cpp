@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Game.h"
 #include "core/Globals.h"
 #include "player/PlayerLocal.h"
 #include "render/ParticleSystem.h"
@@ -17,23 +16,8 @@ namespace
 const float kDamage = 4.0f;
 } // namespace
 
-ThermiteRound::ThermiteRound()
-    : mPlayerIndex(0), mLifeTime(0.0f), mCollideMask(0), mTargetMask(0), mHomingRate(0.0f), mTarget(nullptr),
-      mRetargetTimer(-1.0f), mSize(1.0f), mTrailDistance(0.0f)
+ThermiteRound::ThermiteRound() : ShipShot(mGeode, mMaterial, mColor), mSize(1.0f), mTrailDistance(0.0f)
 {
-    if (!mGeode.valid())
-    {
-        mGeode = player::makeLightQuad();
-        for (int i = 0; i < 4; ++i)
-        {
-            mMaterial[i] = new osg::Material;
-            mMaterial[i]->setDiffuse(osg::Material::FRONT_AND_BACK, mColor[i]);
-        }
-    }
-    addChild(mGeode.get());
-    setNodeMask(MASK_SCENE_PASS);
-    mFlags = (mFlags | ENTITY_MOVABLE) & ~ENTITY_ROLLING;
-    getOrCreateStateSet()->setAttributeAndModes(mMaterial[0].get(), osg::StateAttribute::ON);
 }
 
 ThermiteRound::~ThermiteRound() = default;
@@ -42,41 +26,15 @@ void ThermiteRound::init(Entity* owner, const int& hitMask, const int& bounces, 
                          osg::Vec3f shooterPosition, const osg::Vec3f& velocity, const unsigned int& playerIndex,
                          const float& lifeTime)
 {
-    mPos = position;
-    mStartOffset = shooterPosition - position;
-    mVel = velocity;
-    mHealth = (bounces + 1) * kDamage - 0.01f;
     mTrailDistance = 0.0f;
-    updateMatrix();
-    mLifeTime = lifeTime;
-    mOwner = owner;
-    mCollideMask = hitMask + 0x1F7E000;
-    mTargetMask = hitMask | 0x54000;
-    mHomingRate = 0.0f;
-    mTarget = nullptr;
-    mRetargetTimer = -1.0f;
-    mPlayerIndex = playerIndex;
-    if (mPlayerIndex < 4)
-        getOrCreateStateSet()->setAttributeAndModes(mMaterial[mPlayerIndex].get(), osg::StateAttribute::ON);
     mSize = 1.0f;
-    updateMatrix();
+    start(owner, hitMask, bounces, kDamage, position, shooterPosition, velocity, playerIndex, lifeTime);
 }
 
 void ThermiteRound::update()
 {
-    mLifeTime -= gFrameTime;
-    if (mLifeTime <= 0.0f)
-    {
-        gGame->removeEntity(this);
+    if (!fly(kDamage))
         return;
-    }
-    player::storePreviousMatrix(this);
-    mPrevPos += mStartOffset;
-    mStartOffset.set(0.0f, 0.0f, 0.0f);
-    if (mHomingRate > 0.0f)
-        player::homeOnTarget(this, mTarget, mRetargetTimer, mHomingRate, mTargetMask);
-    mPos += mVel * gFrameTime;
-    collideProjectile(mCollideMask, kDamage);
 
     // The flame flickers in size.
     mSize += (20.0f * player::random01() - 10.0f) * gFrameTime;
@@ -90,22 +48,16 @@ void ThermiteRound::update()
         step /= d;
     mTrailDistance += d;
     ParticleSystem* trail = player::lastParticleSystem();
-    const osg::Vec4f& colour = mColor[mPlayerIndex < 4 ? mPlayerIndex : 3];
+    const osg::Vec4f& trailColour = colour();
     while (mTrailDistance > 0.0f)
     {
         const float life = 0.5f + 0.5f * player::random01();
         const float size = 2.0f + 4.0f * player::random01();
         if (trail)
-            trail->fireParticle(life, size, mPos - step * mTrailDistance, mVel, colour);
+            trail->fireParticle(life, size, mPos - step * mTrailDistance, mVel, trailColour);
         mTrailDistance -= 2.0f + 12.0f * player::random01();
     }
     dirtyBound();
-}
-
-void ThermiteRound::damage(float amount, osg::Vec3f, osg::Vec3f, Entity*)
-{
-    // A player index past the table (never given by the ship) takes the last colour.
-    player::shotDamaged(this, amount, mColor[mPlayerIndex < 4 ? mPlayerIndex : 3]);
 }
 
 void ThermiteRound::updateMatrix()
