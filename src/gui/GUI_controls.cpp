@@ -42,14 +42,6 @@ Slider* makeSlider(int min, int max, int displayMode, float factor = 1.0f)
     s->mDisplayFactor = factor;
     return s;
 }
-
-TextWidget* makeLabel(const std::string& text, float size, osgText::Text::AlignmentType alignment)
-{
-    TextWidget* t = new TextWidget(text);
-    t->mText->setCharacterSize(size);
-    t->mText->setAlignment(alignment);
-    return t;
-}
 } // namespace
 
 void configureDeviceCb(Widget*, void* player)
@@ -71,7 +63,7 @@ void GUI::buildControlsScreens()
 {
     for (int p = 0; p < 4; ++p)
     {
-        mPlayerLabels[p] = makeLabel("Player " + std::to_string(p + 1), 0.064f, osgText::Text::RIGHT_BASE_LINE);
+        mPlayerLabels[p] = new TextWidget("Player " + std::to_string(p + 1), 0.064f, osgText::Text::RIGHT_BASE_LINE);
         mDeviceChoices[p] = new Choice;
         mDeviceChoices[p]->setCharacterSize(0.064);
         mConfigureButtons[p] = new Button("configure");
@@ -79,32 +71,32 @@ void GUI::buildControlsScreens()
         mConfigureButtons[p]->mCallback = configureDeviceCb;
         mConfigureButtons[p]->mCallbackData = reinterpret_cast<void*>(static_cast<intptr_t>(p));
     }
-    mConflictText = makeLabel("Please fix conflicts (highlighted in red).", 0.04f, osgText::Text::LEFT_BASE_LINE);
+    mConflictText = new TextWidget("Please fix conflicts (highlighted in red).", 0.04f, osgText::Text::LEFT_BASE_LINE);
     mConflictText->setColor(osg::Vec4f(1.0f, 0.2f, 0.2f, 1.0f));
     mConflictText->setNodeMask(0);
 
-    mDeviceHeader = makeLabel("", 0.048f, osgText::Text::CENTER_BASE_LINE);
-    mMouseSensitivityLabel = makeLabel("Mouse sensitivity", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
+    mDeviceHeader = new TextWidget("", 0.048f, osgText::Text::CENTER_BASE_LINE);
+    mMouseSensitivityLabel = new TextWidget("Mouse sensitivity", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
     mMouseSensitivitySlider = makeSlider(5, 100, Slider::DISPLAY_INTEGER);
     for (int i = 0; i < 14; ++i)
     {
-        mInputLabels[i] = makeLabel("", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
-        mOrTexts[i] = makeLabel("or", kLabelSize, osgText::Text::CENTER_BASE_LINE);
+        mInputLabels[i] = new TextWidget("", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
+        mOrTexts[i] = new TextWidget("or", kLabelSize, osgText::Text::CENTER_BASE_LINE);
     }
     for (auto& input : mControlInputs)
         input->setCharacterSize(kLabelSize);
     const char* const blocks[2] = {"Thrust axis", "Rotation axis"};
     for (int b = 0; b < 2; ++b)
     {
-        mAxisLabels[b] = makeLabel(blocks[b], kLabelSize, osgText::Text::RIGHT_BASE_LINE);
+        mAxisLabels[b] = new TextWidget(blocks[b], kLabelSize, osgText::Text::RIGHT_BASE_LINE);
         mAxisChoices[b] = new Choice;
         mAxisChoices[b]->setCharacterSize(kLabelSize);
         mRampSliders[b] = makeSlider(10, 30, Slider::DISPLAY_SCALED, 0.1f);
         mDeadZoneSliders[b] = makeSlider(0, 100, Slider::DISPLAY_PERCENT);
         mSaturationSliders[b] = makeSlider(0, 100, Slider::DISPLAY_PERCENT);
-        mDeadZoneLabels[b] = makeLabel("dead zone", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
+        mDeadZoneLabels[b] = new TextWidget("dead zone", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
     }
-    mRumbleLabel = makeLabel("Rumble", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
+    mRumbleLabel = new TextWidget("Rumble", kLabelSize, osgText::Text::RIGHT_BASE_LINE);
     mRumbleChoice = new Choice;
     mRumbleChoice->setCharacterSize(kLabelSize);
     mRumbleChoice->addString("off");

@@ -20,14 +20,6 @@ namespace
 {
 // The size of every widget text the screens do not set otherwise.
 const float kButtonTextSize = 0.08f;
-
-TextWidget* makeLabel(const std::string& text, float size, osgText::Text::AlignmentType alignment)
-{
-    TextWidget* t = new TextWidget(text);
-    t->mText->setCharacterSize(size);
-    t->mText->setAlignment(alignment);
-    return t;
-}
 } // namespace
 
 void selectSlotCb(Widget*, void* slot)
@@ -37,21 +29,21 @@ void selectSlotCb(Widget*, void* slot)
 
 void GUI::buildSettingsScreens()
 {
-    mStatisticsText = makeLabel("Send anonymous statistics to Marrowgate", 0.04f, osgText::Text::RIGHT_BASE_LINE);
+    mStatisticsText = new TextWidget("Send anonymous statistics to Marrowgate", 0.04f, osgText::Text::RIGHT_BASE_LINE);
 
     const char* const labels[5] = {"SFX volume", "SFX pan", "Music volume", "Fullscreen", "Anti-aliasing"};
     for (int i = 0; i < 5; ++i)
-        mSettingsLabels[i] = makeLabel(labels[i], 0.08f, osgText::Text::RIGHT_BASE_LINE);
+        mSettingsLabels[i] = new TextWidget(labels[i], 0.08f, osgText::Text::RIGHT_BASE_LINE);
     mWidescreenButton = new Button("Widescreen settings");
     mWidescreenButton->mCallback = widescreenSettingsCb;
 
-    mWidescreenText = makeLabel("Adjust the horizontal position of the HUD elements when playing\n"
+    mWidescreenText = new TextWidget("Adjust the horizontal position of the HUD elements when playing\n"
                                 "on a widescreen or multiple monitor configuration.\n"
                                 "This setting will only affect single-player games.",
                                 0.04f, osgText::Text::CENTER_BASE_LINE);
-    mHUDLabel = makeLabel("HUD horizontal position", 0.08f, osgText::Text::RIGHT_BASE_LINE);
+    mHUDLabel = new TextWidget("HUD horizontal position", 0.08f, osgText::Text::RIGHT_BASE_LINE);
 
-    mSlotsText = makeLabel("Your game will be saved in the selected\n"
+    mSlotsText = new TextWidget("Your game will be saved in the selected\n"
                            "saved game slot at the completion of each level.",
                            0.056f, osgText::Text::CENTER_BASE_LINE);
     for (int slot = 0; slot < 6; ++slot)
@@ -63,7 +55,7 @@ void GUI::buildSettingsScreens()
         mSlotButtons[slot]->mCallbackData = reinterpret_cast<void*>(static_cast<intptr_t>(slot));
         mSlotInputs[slot] = new TextInput(16);
         mSlotInputs[slot]->setText("Pilot " + std::to_string(slot + 1));
-        mSlotDescriptions[slot] = makeLabel("", 0.04f, osgText::Text::LEFT_BASE_LINE);
+        mSlotDescriptions[slot] = new TextWidget("", 0.04f, osgText::Text::LEFT_BASE_LINE);
     }
 }
 

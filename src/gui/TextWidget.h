@@ -13,6 +13,8 @@ class TextWidget : public Widget
 {
 public:
     explicit TextWidget(std::string text);
+    // A label of the given character size and alignment.
+    TextWidget(std::string text, float size, osgText::Text::AlignmentType alignment);
 
     void setPosition(const osg::Vec3f& position) override;
     // One solid colour.
