@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config ccache
-  libopenscenegraph-dev libsdl2-dev libsdl2-mixer-dev libminizip-dev zlib1g-dev
+  libopenscenegraph-dev libsdl2-dev libx11-dev libsdl2-mixer-dev libminizip-dev zlib1g-dev
   libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libgl-dev xvfb xauth xdotool x11-apps x11-utils imagemagick

@@ -18,6 +18,7 @@
 #include "core/Supplier.h"
 #include "core/utility.h"
 #include "player/Ownship.h"
+#include "player/PlayerState.h"
 #include "render/GroupIntersectionVisitor.h"
 #include "render/LineIntersectionVisitor.h"
 #include "render/ParticleEmitter.h"
@@ -28,6 +29,19 @@
 
 namespace
 {
+// Terrain-like for a body's contact: an entity that neither yields nor moves
+// this frame. A moving platform still carries what it touches.
+bool isStaticBody(Entity* e, const osg::Vec3f& contact)
+{
+    return !e->isMovable() && e->getPointVelocity(contact).length2() == 0.0f;
+}
+
+void loseNavigatorBonus(Ownship* ship)
+{
+    if (PlayerState* ps = ship->getPlayerState())
+        ps->mBonus[PlayerState::NAVIGATOR] = 0;
+}
+
 // Kinds whose damage and destruction feed the score multiplier.
 const unsigned int kScoringMask = 0xd4000;
 // Kinds an explosion pushes besides the ones it damages.
@@ -383,9 +397,21 @@ int Entity::collideVolume(int mask, osgUtil::IntersectorGroup* group)
         // The bounce and the velocity change it gave each side.
         const osg::Vec3f v0 = mVel;
         const osg::Vec3f e0 = E ? E->mVel : osg::Vec3f();
-        const bool bounced = bounce(N, P, E);
-        if (bounced && E && E->mOffScreenTimer < 0.5f)
+        if (!E || isStaticBody(E, P))
+        {
+            // Scenery answers with the body's own elasticity and rolling,
+            // along the full contact normal; a ship that touches it loses its
+            // navigation bonus.
+            const osg::Vec3f v = getCarriedVelocity(P);
+            if (v * N < 0.0f)
+                bounceResponse(isFlagSet(ENTITY_ROLLING), getElasticity(), N, P, v * -2.0f);
+            if (ship)
+                loseNavigatorBonus(static_cast<Ownship*>(this));
+        }
+        else if (bounce(N, P, E) && E->mOffScreenTimer < 0.5f)
+        {
             E->mOffScreenTimer = 0.5f;
+        }
         const float dv = (mVel - v0).length();
 
         const bool impactAllowed =

@@ -289,10 +289,11 @@ void toggleFPS()
 void setViewports()
 {
     int w = gWinW, h = gWinH;
-    if (gWindow)
+    if (gWindow && !getDrawnWindowSize(gWindow, w, h))
         SDL_GetWindowSize(gWindow, &w, &h);
     if (w < 1 || h < 1)
         return;
+    std::cout << "Viewport = " << w << "x" << h << std::endl;
     if (gLoadingFinished && gGame)
         gGame->setViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
     if (gGUI)
@@ -347,16 +348,15 @@ void startTutorialCb(Widget*, void*)
     gGame->mNumPlayers = 1;
     gGame->mDifficulty = 0;
     gGame->mDeathmatch = false;
-    gGame->startTutorial();
-    gGUI->setMode(3);
+    // A missing or broken tutorial level keeps the player in the menus.
+    gGUI->setMode(gGame->startTutorial() ? 3 : 2);
 }
 
 void restartTutorialCb(Widget*, void*)
 {
     if (!gameReady())
         return;
-    gGame->startTutorial();
-    gGUI->setMode(3);
+    gGUI->setMode(gGame->startTutorial() ? 3 : 2);
 }
 
 void resumeCb(Widget*, void*)

@@ -60,6 +60,9 @@ void toggleFullscreen();
 void toggleFPS();
 // Passes the window's size to the game (once loaded) and to the menus.
 void setViewports();
+// The window's size as drawn on screen, which may differ from what was asked
+// for; false when it cannot be told.
+bool getDrawnWindowSize(SDL_Window* window, int& w, int& h);
 
 // Menu callbacks that start, resume and leave games.
 class Widget;

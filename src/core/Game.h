@@ -170,7 +170,7 @@ public:
 
     // ---- level flow, scoring and saved games (Game_flow.cpp)
     bool startGame(bool restore, bool tutorial);
-    void startTutorial();
+    bool startTutorial();
     void setLevelIndex(unsigned int i);
     void enableLevelBonuses(bool on);
     // Loads mNextLevelFile; false (logged, nothing to play) when there is no
@@ -281,8 +281,6 @@ private:
     void raiseEvent(int cause, Entity* source);
     // A deathmatch respawn at a random spawn shape; no shape, no move.
     void moveSpawnPointToRandomShape(Ownship* ship);
-    // Records the level as completed (and writes the settings when that is news).
-    bool completeLevel(const std::string& file, bool& nextUnlocked);
 
     // The last restore failed only because its level is not in the data path.
     bool mRestoreLevelMissing = false;

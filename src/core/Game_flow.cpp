@@ -11,6 +11,7 @@
 
 #include <osgDB/FileUtils>
 
+#include "assets/Asset.h"
 #include "audio/SoundManager.h"
 #include "core/Entity.h"
 #include "core/EventManager.h"
@@ -189,10 +190,13 @@ bool Game::startGame(bool restore, bool tutorial)
     return initLevel();
 }
 
-void Game::startTutorial()
+bool Game::startTutorial()
 {
     mNextLevelFile = "tutorial.qvl";
-    startGame(false, true);
+    if (startGame(false, true))
+        return true;
+    std::cout << "Game::startTutorial() - could not start the tutorial" << std::endl;
+    return false;
 }
 
 void Game::setLevelIndex(unsigned int i)
@@ -461,8 +465,8 @@ void Game::exitLevel(unsigned int player, std::string nextLevel)
 
     // Stays false unless completing this level opens a new one.
     bool nextUnlocked = false;
-    if (!isDeathmatchGame() && ended && gGUI)
-        completeLevel(mLevelFile, nextUnlocked);
+    if (!isDeathmatchGame() && ended && gAsset)
+        gAsset->completeLevel(mLevelFile, nextUnlocked);
 
     const bool hasNext = !mNextLevelFile.empty();
     if (isDeathmatchGame())
@@ -652,14 +656,4 @@ void Game::pressFire(unsigned int player)
         gGUI->setMode(5);
         gGUI->mEndScreenDelay_ms = 1;
     }
-}
-
-bool Game::completeLevel(const std::string& file, bool& nextUnlocked)
-{
-    if (!gGUI)
-        return false;
-    const bool completed = gGUI->completeLevel(file, nextUnlocked);
-    if (completed)
-        gGUI->writeData();
-    return completed;
 }

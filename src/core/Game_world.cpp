@@ -13,6 +13,7 @@
 #include "core/ForceManager.h"
 #include "core/Globals.h"
 #include "core/Supplier.h"
+#include "gui/GUI.h"
 #include "player/Ownship.h"
 #include "player/PlayerState.h"
 #include "render/LightManager.h"
@@ -270,6 +271,14 @@ void Game::update()
     updatePlayers();
     // 10. the managers, in this order
     updateManagers();
+    // 11. the corner clocks follow the first player; once the level has ended
+    // its time is already part of the game time
+    if (gGUI && mNumPlayers > 0 && mUberView[0])
+    {
+        const PlayerState* ps = mUberView[0]->getPlayerState();
+        if (ps)
+            gGUI->setLevelAndGameTime(ps->mLevelTime, ps->mGameTime + (mLevelEnded ? 0.0 : ps->mLevelTime));
+    }
 }
 
 void Game::removeExpiredEntities()

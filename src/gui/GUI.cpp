@@ -72,6 +72,9 @@ GUI::GUI()
     setAVDefaults();
     initSlots();
     readData();
+    // The menu's table opens on the solo scores of the difficulty last played.
+    mHighScoreModeChoice->setValue(0);
+    mHighScoreDifficultyChoice->setValue(mDifficultyChoice->getValue());
     populateHighScores();
     mapDevices();
 

@@ -373,9 +373,10 @@ void GUI::readStickInputs(Stick* stick)
             input->mType = b.type;
             input->setValue(b.code, b.extra);
         }
-    const bool haptic = current->mHaptic != nullptr;
-    mRumbleChoice->setValue(haptic && stick->mRumble ? 1 : 0);
-    mRumbleChoice->mEnabled = haptic;
+    // Pads rumble through a haptic device or through SDL's own rumble call.
+    const bool rumbles = current->canRumble();
+    mRumbleChoice->setValue(rumbles && stick->mRumble ? 1 : 0);
+    mRumbleChoice->mEnabled = rumbles;
     mRumbleChoice->updateAppearance();
 }
 
@@ -401,7 +402,9 @@ void GUI::writeStickInputs()
             const ControlInput* input = mControlInputs[2 * i + half].get();
             stick->mInputs[i].half(half).set(input->mType, input->mCode, input->mExtra);
         }
-    stick->mRumble = mRumbleChoice->getValue() != 0;
+    // A pad that cannot rumble showed "off" without a choice: its setting stays.
+    if (mRumbleChoice->mEnabled)
+        stick->mRumble = mRumbleChoice->getValue() != 0;
     gInputManager->writeDevice(static_cast<unsigned>(mCurrentDevice));
 }
 

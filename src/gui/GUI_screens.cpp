@@ -353,7 +353,9 @@ void GUI::layoutMainMenu()
     addSelectable(mExitButton.get(), osg::Vec3f(x, 0.0f, z));
 
     addSelectable(mHighScoreModeChoice.get(), osg::Vec3f(0.3f, 0.0f, 0.21f));
-    addSelectable(mHighScoreDifficultyChoice.get(), osg::Vec3f(0.65f, 0.0f, 0.21f));
+    // A little right of the table's centre line, so that "Cooperative" in the
+    // game's font stays clear of this choice's arrows.
+    addSelectable(mHighScoreDifficultyChoice.get(), osg::Vec3f(0.67f, 0.0f, 0.21f));
     for (int i = 0; i < 10; ++i)
         addDecoration(mScores[i].get(), osg::Vec3f(0.5f, 0.0f, 0.12f - 0.08f * i));
 

@@ -75,6 +75,9 @@ void GUI::layoutStatistics()
 
 void GUI::layoutSlots()
 {
+    // The pilot names take typed letters; a finished high-score entry may
+    // have switched text input off.
+    startTextInput();
     mSavedSlot = mSaveSlot;
     for (int slot = 0; slot < 6; ++slot)
     {

@@ -23,7 +23,7 @@ Stick::Stick(std::string name, SDL_Joystick* joystick, SDL_GameController* contr
     : mJoystick(joystick), mGameController(controller), mNumAxes(std::max(0, numAxes)),
       mNumBalls(std::max(0, numBalls)), mNumHats(std::max(0, numHats)), mNumButtons(std::max(0, numButtons))
 {
-    mName = name.empty() ? "generic device" : name;
+    mName = name.empty() ? "Game controller" : name;
     mDisplayName = mName;
     mSDLWhich = joystick ? SDL_JoystickInstanceID(joystick) : -1;
     mLastAxisValue.assign(static_cast<size_t>(mNumAxes), kNoAxisValue);

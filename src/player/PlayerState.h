@@ -161,6 +161,8 @@ public:
     static const int weapon_limit[10];
     static const int weapon_add[10];
     static const int token_probability[13];
+    // The multiplier reaches 4X at this many points and holds no more.
+    static constexpr int kMaxMultiplierPoints = 15000;
     static const char* const weapon_name[10];
     static const char* const weapon_icon[10];
     static const char* const weapon_sound[10];

@@ -30,8 +30,6 @@ const osg::Vec3f gLaserColor[5] = {osg::Vec3f(0.0f, 0.6f, 1.0f), osg::Vec3f(1.0f
                                    osg::Vec3f(0.8f, 0.8f, 0.8f), osg::Vec3f(0.3f, 1.0f, 0.3f),
                                    osg::Vec3f(0.7f, 0.0f, 1.0f)};
 
-const int kMaxMultiplierPoints = 15000;
-
 bool isWeapon(int w)
 {
     return w >= 0 && w <= 9;

@@ -3,9 +3,27 @@
 #include "player/PlayerState.h"
 
 #include <algorithm>
+#include <iostream>
 #include <sstream>
 
 #include "core/utility.h"
+
+namespace
+{
+// A damaged file may hold any number; the rules never give more ships than
+// this or a game longer than a year.
+const int kMaxSavedShips = 9999;
+const double kMaxSavedGameTime = 365.0 * 24.0 * 3600.0;
+
+int clampRead(const char* what, int value, int low, int high)
+{
+    const int clamped = std::min(std::max(value, low), high);
+    if (clamped != value)
+        std::cout << "PlayerState::read() - " << what << " " << value << " out of range, set to " << clamped
+                  << std::endl;
+    return clamped;
+}
+} // namespace
 
 bool PlayerState::write(std::ostream& out)
 {
@@ -43,7 +61,7 @@ bool PlayerState::read(std::ifstream& in)
             int n;
             if (!(values >> n))
                 return false;
-            mNumShips = std::max(n, 0);
+            mNumShips = clampRead("ships", n, 0, kMaxSavedShips);
             updateShips();
         }
         else if (key == "life" || key == "shield")
@@ -60,6 +78,11 @@ bool PlayerState::read(std::ifstream& in)
             double t;
             if (!(values >> t))
                 return false;
+            if (!(t >= 0.0 && t <= kMaxSavedGameTime))
+            {
+                std::cout << "PlayerState::read() - game time " << t << " out of range, set to 0" << std::endl;
+                t = 0.0;
+            }
             mGameTime = t;
         }
         else if (key == "score")
@@ -74,8 +97,9 @@ bool PlayerState::read(std::ifstream& in)
             int m, p;
             if (!(values >> m >> p))
                 return false;
-            mMultiplier = m;
-            mMultiplierPoints = p;
+            // Anything else would make kills subtract points or overflow.
+            mMultiplier = clampRead("multiplier", m, 1, 4);
+            mMultiplierPoints = clampRead("multiplier points", p, 0, kMaxMultiplierPoints);
         }
         else if (key == "ammo")
         {

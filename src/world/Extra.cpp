@@ -31,6 +31,9 @@ bool Extra::readSpecific(std::stringstream& in)
 
 void Extra::reset()
 {
+    // A pooled Extra comes back from another level: it starts as a dome again.
+    if (mModelName != "dome1")
+        setModel("dome1");
     mHealth = 1.0f;
     setNodeMask(0x10400000);
 }

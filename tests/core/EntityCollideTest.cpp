@@ -309,6 +309,26 @@ TEST(VolumeContact, TerrainBouncesABodyAndHurtsItByImpactSpeedAndDifficulty)
     EXPECT_EQ(osg::Vec3f(0, 0, -60), free->mVel);
 }
 
+TEST(VolumeContact, AStaticBodyAnswersWithTheBodysOwnElasticity)
+{
+    // A springy wall block that never moves: the body bounces as off rock.
+    struct Springy : DamageSpy
+    {
+        Springy() : DamageSpy(Asset::CANNON, 0x10004000) {}
+        float getElasticity() override { return 1.0f; }
+    };
+    collisionWorld();
+    osg::ref_ptr<Springy> wall = new Springy;
+    giveBox(wall.get(), osg::Vec3f(40, 40, 10));
+    wall->mPos = wall->mPrevPos = osg::Vec3f(0, 0, -5);
+    gGame->addEntity(wall.get());
+    osg::ref_ptr<DamageSpy> body =
+        addBody(Asset::DEFENDER, osg::Vec3f(0, 0, 2), osg::Vec3f(0, 0, 1), osg::Vec3f(0, 0, -60));
+    osg::ref_ptr<osgUtil::IntersectorGroup> g = probes(body.get(), 3.0f);
+    EXPECT_EQ(4096, body->collideVolume(0x10004000, g.get()));
+    EXPECT_NEAR(36.0f, body->mVel.z(), 1e-3f);
+}
+
 TEST(VolumeContact, ATokenIsCollectedAndADeathFieldBurnsWithoutBlocking)
 {
     collisionWorld();

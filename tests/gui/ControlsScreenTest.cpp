@@ -272,9 +272,33 @@ TEST_F(ControlsScreenTest, TheControllerEditorConvertsTheAxisSettingsBothWays)
     EXPECT_TRUE(thrust.flag);
     EXPECT_EQ(0, pad->mAxis[Stick::ROTATION].axis);
     EXPECT_EQ(9, pad->mInputs[InputDevice::BACK].secondary.code);
-    EXPECT_FALSE(pad->mRumble);
+    // The greyed "off" of a pad that cannot rumble leaves its setting alone.
+    EXPECT_TRUE(pad->mRumble);
     std::ifstream file(pad->getSettingsPath().c_str());
     EXPECT_TRUE(file.is_open());
+}
+
+TEST_F(ControlsScreenTest, APadThatRumblesWithoutAHapticDeviceOffersRumble)
+{
+    RumbleLog log;
+    attach("Pad R", true, 6, 15, 0, &log);
+    startGUI();
+    Stick* pad = stick(0);
+    ASSERT_TRUE(pad && pad->canRumble());
+    ASSERT_EQ(nullptr, pad->mHaptic);
+    open(GUI::SCREEN_CONTROLS);
+    mGUI->mConfigureButtons[1]->doCallback();
+    ASSERT_EQ(GUI::SCREEN_CONTROLLER, mGUI->getTopScreen());
+    EXPECT_TRUE(mGUI->mRumbleChoice->mEnabled);
+    EXPECT_EQ(1, mGUI->mRumbleChoice->getValue());
+
+    // OK keeps rumble on; switched off and back it follows the choice.
+    mGUI->mOKButton->doCallback();
+    EXPECT_TRUE(pad->mRumble);
+    mGUI->mConfigureButtons[1]->doCallback();
+    mGUI->mRumbleChoice->setValue(0);
+    mGUI->mOKButton->doCallback();
+    EXPECT_FALSE(pad->mRumble);
 }
 
 TEST_F(ControlsScreenTest, ControllerDefaultsLeaveTheLiveControllerOpen)

@@ -266,6 +266,17 @@ TEST_F(GuiModesTest, ACompletedGameOffersItsHighScoreForANameAndStoresIt)
     EXPECT_EQ("Ann", text(mGUI->mScores[6]->mNameText.get()));
     ASSERT_EQ(1u, mGUI->mSelectables->getNumChildren());
     EXPECT_EQ(mGUI->mMenuButton.get(), mGUI->getSelectedWidget());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    // The pilot names on the slots screen still take letters afterwards.
+    mGUI->mMenuButton->doCallback();
+    mGUI->pushScreen(GUI::SCREEN_SLOTS);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    mGUI->selectWidget(mGUI->mSlotInputs[0].get(), false);
+    mGUI->mSlotInputs[0]->setText("Bo");
+    SDL_Event letter = textEvent("b");
+    EXPECT_TRUE(mGUI->processEvent(letter));
+    EXPECT_EQ("Bob", mGUI->mSlotInputs[0]->getText());
     gGame->mGameOver = false;
 }
 

@@ -1,6 +1,6 @@
 // The menu screens as the player sees them, measured with the game's own
 // font: no two widgets of a screen cover each other, and everything stands
-// inside the view of the default 1024 by 768 window.
+// inside the view of windows of 4:3, 5:4 and 16:9.
 #include "ScreensTestSupport.h"
 
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <osgText/Font>
 
 #include "gui/Button.h"
+#include "gui/Choice.h"
 #include "gui/Slider.h"
 #include "support/TestPaths.h"
 
@@ -37,6 +38,29 @@ protected:
         ScreensTest::TearDown();
     }
 
+    // The menu plane's box of a node as drawn. A choice is measured over
+    // every option it can turn to, since any of them may be shown.
+    osg::BoundingBox drawnBox(osg::Node* node)
+    {
+        auto measure = [node]() {
+            osg::ComputeBoundsVisitor visitor;
+            node->accept(visitor);
+            return visitor.getBoundingBox();
+        };
+        Choice* choice = dynamic_cast<Choice*>(node);
+        if (!choice || choice->getNumStrings() < 2)
+            return measure();
+        const int shown = choice->getValue();
+        osg::BoundingBox all;
+        for (int i = 0; i < choice->getNumStrings(); ++i)
+        {
+            choice->setValue(i);
+            all.expandBy(measure());
+        }
+        choice->setValue(shown);
+        return all;
+    }
+
     // Boxes in the menu plane of everything the top screen shows.
     std::vector<Placed> placed()
     {
@@ -45,33 +69,44 @@ protected:
             for (unsigned int i = 0; i < group->getNumChildren(); ++i)
             {
                 osg::Node* node = group->getChild(i);
-                osg::ComputeBoundsVisitor visitor;
-                node->accept(visitor);
+                const osg::BoundingBox box = drawnBox(node);
                 // The title model stands above the menus in its own depth;
                 // the tests' stand-in box would only get in the way.
                 const std::string text = shownText(node);
-                if (visitor.getBoundingBox().valid() && text != "<model>")
-                    all.push_back({text, visitor.getBoundingBox()});
+                if (box.valid() && text != "<model>")
+                    all.push_back({text, box});
             }
         return all;
     }
 
-    // Fails for every pair of widgets whose boxes overlap by more than a
-    // sliver and for anything outside the view. Lines set one text size
-    // apart, as the widescreen screen's two defaults buttons are, touch
-    // with their outlines: about 0.005 of overlap that no player sees.
+    // Checks the top screen in windows of 4:3, 5:4 and 16:9. Fails for every
+    // pair of widgets whose boxes overlap by more than a sliver and for
+    // anything outside the view. Lines set one text size apart, as the
+    // widescreen screen's two defaults buttons are, touch with their
+    // outlines: about 0.005 of overlap that no player sees.
     void expectClearLayout(const std::string& screen)
     {
+        const int sizes[3][2] = {{1024, 768}, {1280, 1024}, {1920, 1080}};
+        for (const auto& size : sizes)
+        {
+            mGUI->setViewport(0, 0, size[0], size[1]);
+            expectClearLayoutInView(screen + " at " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        }
+        mGUI->setViewport(0, 0, 1024, 768);
+    }
+
+    void expectClearLayoutInView(const std::string& screen)
+    {
         const float kSliver = 0.006f;
-        const float kHalfWidth = 1024.0f / 768.0f;
         const std::vector<Placed> all = placed();
         ASSERT_FALSE(all.empty()) << screen;
         for (size_t a = 0; a < all.size(); ++a)
         {
             const osg::BoundingBox& p = all[a].box;
             // The corner texts' outlines may graze the edge by a hair.
-            const float w = kHalfWidth + 0.001f, h = 1.001f;
-            EXPECT_TRUE(p.xMin() >= -w && p.xMax() <= w && p.zMin() >= -h && p.zMax() <= h)
+            const float left = mGUI->mViewBounds[0] - 0.001f, right = mGUI->mViewBounds[1] + 0.001f;
+            const float bottom = mGUI->mViewBounds[2] - 0.001f, top = mGUI->mViewBounds[3] + 0.001f;
+            EXPECT_TRUE(p.xMin() >= left && p.xMax() <= right && p.zMin() >= bottom && p.zMax() <= top)
                 << screen << ": \"" << all[a].text << "\" leaves the view (x " << p.xMin() << ".." << p.xMax()
                 << ", z " << p.zMin() << ".." << p.zMax() << ")";
             for (size_t b = a + 1; b < all.size(); ++b)

@@ -10,7 +10,13 @@
 #include "gui/Slider.h"
 #include "gui/TextInput.h"
 #include "gui/TextWidget.h"
+#include "core/utility.h"
 #include "player/PlayerState.h"
+#include "render/UberView.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -246,4 +252,43 @@ TEST_F(ScreenContentTest, TheHUDPositionSettingReachesTheHUDs)
     mGUI->mHUDSlider->setValue(0);
     gGame->setupHUDPositions();
     EXPECT_EQ(0, PlayerState::getHUDPosition());
+}
+
+TEST_F(ScreenContentTest, ABrokenTutorialKeepsThePlayerInTheMenus)
+{
+    // A tutorial that cannot be read (here a directory in its place)...
+    std::remove((mDir.path() + "/tutorial.qvl").c_str());
+    ASSERT_EQ(0, mkdir((mDir.path() + "/tutorial.qvl").c_str(), 0755));
+    open(GUI::SCREEN_MAIN_MENU);
+    mGUI->mTutorialButton->doCallback();
+    EXPECT_EQ(2, mGUI->getMode());
+    EXPECT_EQ(GUI::SCREEN_MAIN_MENU, mGUI->getTopScreen());
+
+    // ...or one that is missing.
+    rmdir((mDir.path() + "/tutorial.qvl").c_str());
+    mGUI->setMode(3);
+    mGUI->pushScreen(GUI::SCREEN_END_OF_TUTORIAL);
+    mGUI->mTutorialAgainButton->doCallback();
+    EXPECT_EQ(2, mGUI->getMode());
+}
+
+TEST_F(ScreenContentTest, ThePlayClocksFollowTheFirstPlayer)
+{
+    gGame->setLevelIndex(0);
+    ASSERT_TRUE(gGame->startGame(false, false));
+    mGUI->setMode(3);
+    PlayerState* ps = gGame->getUberView(0)->getPlayerState();
+    ps->mLevelTime = 65.5;
+    ps->mGameTime = 600.0;
+    gGame->update();
+    EXPECT_EQ(printTime(65.5, 0) + " level", text(mGUI->mLevelTimeText.get()));
+    EXPECT_EQ(printTime(665.5, 0) + " game", text(mGUI->mGameTimeText.get()));
+
+    // Once the level has ended its time is already in the game time.
+    gGame->mLevelEnded = true;
+    gGame->update();
+    EXPECT_EQ(printTime(600.0, 0) + " game", text(mGUI->mGameTimeText.get()));
+
+    mGUI->setMode(2);
+    EXPECT_EQ("", text(mGUI->mLevelTimeText.get()));
 }

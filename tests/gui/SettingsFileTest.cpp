@@ -163,6 +163,9 @@ TEST_F(SettingsFileTest, EveryKeyIsWrittenInOrderAndReadBackUnchanged)
     EXPECT_EQ(2, mGUI->mAntialiasingChoice->getValue());
     EXPECT_EQ(200, mGUI->mHUDSlider->getValue());
     EXPECT_EQ(3, mGUI->mDifficultyChoice->getValue());
+    // The menu's high-score table opens on the solo table of that difficulty.
+    EXPECT_EQ(0, mGUI->mHighScoreModeChoice->getValue());
+    EXPECT_EQ(3, mGUI->mHighScoreDifficultyChoice->getValue());
     EXPECT_EQ(0, mGUI->getDeviceMapValue(0));
     std::vector<GUI::score_t> rows;
     mGUI->getHighScores(rows, 1, 3);

@@ -151,10 +151,10 @@ TEST(Defaults, KeyboardRightAndLeftHanded)
 
 TEST_F(InputFixture, DefaultsOfAPlainJoystick)
 {
-    // A joystick without a name gets a generic one.
+    // A joystick without a name is called a game controller.
     Stick s("", nullptr, nullptr, 2, 0, 1, 10);
-    EXPECT_EQ(s.mName, "generic device");
-    EXPECT_EQ(s.mDisplayName, "generic device");
+    EXPECT_EQ(s.mName, "Game controller");
+    EXPECT_EQ(s.mDisplayName, "Game controller");
     const int buttons[] = {0, 1, -1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 3, 4};
     for (int i = 0; i < InputDevice::NUM_INPUTS; ++i)
         EXPECT_EQ(s.mInputs[i].primary.code, buttons[i]) << i;

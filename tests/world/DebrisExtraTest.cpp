@@ -97,4 +97,9 @@ TEST_F(ObjectsTest, ExtraReadsItsModelAndExplodesAfterItsHealth)
     e->damage(0.5f, osg::Vec3f(), osg::Vec3f(), nullptr);
     EXPECT_FALSE(e->isInPlay());
     EXPECT_GT(particleCount(), 0);
+
+    // Back from the pool it is a dome again, whatever the last level made it.
+    gGame->removeExpiredEntities();
+    e->reset();
+    EXPECT_EQ("dome1", e->mModelName);
 }

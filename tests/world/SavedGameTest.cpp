@@ -2,6 +2,7 @@
 // player blocks, and broken files refused without changing anything.
 #include <cstdio>
 #include <ctime>
+#include <sstream>
 #include <unistd.h>
 
 #include "gui/Choice.h"
@@ -169,12 +170,41 @@ TEST_F(SavedGameTest, APlayerBlockReadsItsKeysAndClampsItsValues)
     std::getline(in, next);
     EXPECT_EQ("after", next) << "reading stops right after the block";
 
+    // Numbers the rules never produce: kills must not subtract points, and
+    // the next write must not overflow.
+    mDir.write("damaged.txt", "playerstatestart\nships 2147483647\ntime -5\nmultiplier -3 99999999\n"
+                              "playerstateend\n");
+    std::ifstream damaged(mDir.file("damaged.txt"));
+    ASSERT_TRUE(ps(0)->read(damaged));
+    EXPECT_EQ(9999, ps(0)->mNumShips);
+    EXPECT_EQ(0.0, ps(0)->mGameTime);
+    EXPECT_EQ(1, ps(0)->mMultiplier);
+    EXPECT_EQ(15000, ps(0)->mMultiplierPoints);
+    mDir.write("huge.txt", "playerstatestart\nmultiplier 2000000000 0\nplayerstateend\n");
+    std::ifstream huge(mDir.file("huge.txt"));
+    ASSERT_TRUE(ps(0)->read(huge));
+    EXPECT_EQ(4, ps(0)->mMultiplier);
+
     mDir.write("short.txt", "playerstatestart\nammo 1 2 3 4 5 6 7 8\nplayerstateend\n");
     std::ifstream shortAmmo(mDir.file("short.txt"));
     EXPECT_FALSE(ps(1)->read(shortAmmo));
     mDir.write("open.txt", "playerstatestart\nships 2\npowerup 0 0 0 0\n");
     std::ifstream unended(mDir.file("open.txt"));
     EXPECT_FALSE(ps(1)->read(unended));
+}
+
+TEST_F(SavedGameTest, APlayerBlockIsWrittenAsItIsRead)
+{
+    mDir.write("block.txt", kGoodBlock);
+    std::ifstream in(mDir.file("block.txt"));
+    ASSERT_TRUE(ps(0)->read(in));
+    // The flying ship counts as a spare one in the file; life keeps its whole part.
+    ps(0)->mNumShips -= 1;
+    std::ostringstream out;
+    ASSERT_TRUE(ps(0)->write(out));
+    std::string expected = kGoodBlock;
+    expected.replace(expected.find("87.5"), 4, "87");
+    EXPECT_EQ(expected, out.str());
 }
 
 TEST_F(SavedGameTest, KeysMayComeInAnyOrderAndUnknownOnesAreSkipped)
