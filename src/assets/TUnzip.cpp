@@ -1,8 +1,11 @@
 #include "assets/TUnzip.h"
 
+#include "assets/TUnzipLocal.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 #include <unzip.h>
 
 namespace
@@ -113,11 +116,18 @@ TUnzip::~TUnzip()
 {
     close();
     delete[] mPassword;
+    delete[] mCopyBuffer;
 }
 
-ZRESULT TUnzip::open(const char* path)
+ZRESULT TUnzip::open(LUFILE* source)
 {
-    unzFile uf = unzOpen64(path);
+    close();
+    mSource = source;
+    if (!source)
+        return ZR_NOFILE;
+    zlib_filefunc64_def functions;
+    fillLufileFunctions(&functions);
+    unzFile uf = unzOpen2_64(source, &functions);
     if (!uf)
         return ZR_NOFILE;
     unz_global_info64 info;
@@ -128,6 +138,11 @@ ZRESULT TUnzip::open(const char* path)
     }
     mArchive = uf;
     mNumEntries = static_cast<long>(info.number_entry);
+
+    char cwd[1024];
+    mBaseDir = getcwd(cwd, sizeof(cwd) - 1) ? cwd : ".";
+    if (mBaseDir.back() != '/')
+        mBaseDir += '/';
     return ZR_OK;
 }
 
@@ -148,6 +163,9 @@ ZRESULT TUnzip::close()
         unzClose(static_cast<unzFile>(mArchive));
         mArchive = nullptr;
     }
+    lufclose(mSource);
+    mSource = nullptr;
+    mCachedEntry = ZIPENTRY();
     return ZR_OK;
 }
 
@@ -324,6 +342,21 @@ ZRESULT TUnzip::unzip(int index, void* buffer, unsigned int length, unsigned int
     return ZR_MORE;
 }
 
+namespace
+{
+HZIP openSource(LUFILE* source, const char* password)
+{
+    TUnzip* unzip = new TUnzip(password);
+    lasterrorU = unzip->open(source);
+    if (lasterrorU != ZR_OK)
+    {
+        delete unzip;
+        return nullptr;
+    }
+    return new HZIP__{1, unzip};
+}
+} // namespace
+
 HZIP OpenZip(const char* archivePath, const char* password)
 {
     if (!archivePath)
@@ -331,14 +364,52 @@ HZIP OpenZip(const char* archivePath, const char* password)
         lasterrorU = ZR_ARGS;
         return nullptr;
     }
-    TUnzip* unzip = new TUnzip(password);
-    lasterrorU = unzip->open(archivePath);
-    if (lasterrorU != ZR_OK)
+    FILE* file = std::fopen(archivePath, "rb");
+    if (!file)
     {
-        delete unzip;
+        lasterrorU = ZR_NOFILE;
         return nullptr;
     }
-    return new HZIP__{1, unzip};
+    LUFILE* source = lufopenFile(file, true);
+    if (!source)
+    {
+        std::fclose(file);
+        lasterrorU = ZR_NOALLOC;
+        return nullptr;
+    }
+    return openSource(source, password);
+}
+
+HZIP OpenZip(const void* data, unsigned int length, const char* password)
+{
+    if (!data)
+    {
+        lasterrorU = ZR_ARGS;
+        return nullptr;
+    }
+    LUFILE* source = lufopenMemory(data, length);
+    if (!source)
+    {
+        lasterrorU = ZR_NOALLOC;
+        return nullptr;
+    }
+    return openSource(source, password);
+}
+
+HZIP OpenZip(FILE* file, const char* password)
+{
+    if (!file)
+    {
+        lasterrorU = ZR_ARGS;
+        return nullptr;
+    }
+    LUFILE* source = lufopenFile(file, false);
+    if (!source)
+    {
+        lasterrorU = ZR_NOALLOC;
+        return nullptr;
+    }
+    return openSource(source, password);
 }
 
 namespace
@@ -374,6 +445,30 @@ ZRESULT UnzipItem(HZIP hz, int index, void* buffer, unsigned int length, unsigne
     lasterrorU = checkHandle(hz);
     if (lasterrorU == ZR_OK)
         lasterrorU = buffer ? hz->unzip->unzip(index, buffer, length, delivered) : ZR_ARGS;
+    return lasterrorU;
+}
+
+ZRESULT UnzipItem(HZIP hz, int index, const char* path)
+{
+    lasterrorU = checkHandle(hz);
+    if (lasterrorU == ZR_OK)
+        lasterrorU = path ? hz->unzip->unzipToPath(index, path) : ZR_ARGS;
+    return lasterrorU;
+}
+
+ZRESULT UnzipItem(HZIP hz, int index, FILE* file)
+{
+    lasterrorU = checkHandle(hz);
+    if (lasterrorU == ZR_OK)
+        lasterrorU = file ? hz->unzip->unzipToFile(index, file) : ZR_ARGS;
+    return lasterrorU;
+}
+
+ZRESULT SetUnzipBaseDir(HZIP hz, const char* dir)
+{
+    lasterrorU = checkHandle(hz);
+    if (lasterrorU == ZR_OK)
+        lasterrorU = hz->unzip->setBaseDir(dir);
     return lasterrorU;
 }
 

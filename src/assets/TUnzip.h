@@ -1,8 +1,10 @@
 #pragma once
 // A small reader for zip archives over minizip and zlib: find an entry by
-// name and inflate it into memory. Data paths of the form "x.zip/entry" are
-// served through it. Nothing here writes to disk.
+// name and inflate it into memory, a file or an open FILE*. Data paths of
+// the form "x.zip/entry" are served through it.
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 typedef unsigned long ZRESULT;
 
@@ -34,7 +36,7 @@ enum : ZRESULT
     ZR_RECENT = 0x00000001, // for FormatZipMessageU: the last result
 };
 
-// The largest entry we agree to inflate into memory.
+// The largest entry we agree to inflate, into memory or to a file.
 constexpr long kMaxZipEntrySize = 256L * 1024 * 1024;
 
 struct ZIPENTRY
@@ -48,6 +50,7 @@ struct ZIPENTRY
 };
 
 class TUnzip;
+struct LUFILE;
 
 // Handle over one open archive.
 struct HZIP__
@@ -58,6 +61,11 @@ struct HZIP__
 typedef HZIP__* HZIP;
 
 HZIP OpenZip(const char* archivePath, const char* password);
+// An archive held in memory; the block must outlive the handle.
+HZIP OpenZip(const void* data, unsigned int length, const char* password);
+// An archive starting at the file's current position; the file stays the
+// caller's to close, after the handle.
+HZIP OpenZip(FILE* file, const char* password);
 ZRESULT FindZipItem(HZIP hz, const char* name, bool ignoreCase, int* index, ZIPENTRY* entry);
 ZRESULT GetZipItem(HZIP hz, int index, ZIPENTRY* entry);
 // Inflates at most `length` bytes of the entry into `buffer`. ZR_OK when the
@@ -65,6 +73,15 @@ ZRESULT GetZipItem(HZIP hz, int index, ZIPENTRY* entry);
 // more to read (call again with the same index). `delivered` (optional)
 // receives the number of bytes written.
 ZRESULT UnzipItem(HZIP hz, int index, void* buffer, unsigned int length, unsigned int* delivered = nullptr);
+// Writes the whole entry to `path` under the base directory, making the
+// directories along it; a directory entry just makes the directory. An
+// absolute path or one with a ".." component is refused with ZR_ARGS; a
+// failed extraction leaves no file.
+ZRESULT UnzipItem(HZIP hz, int index, const char* path);
+// Writes the whole entry at the file's position (nothing for a directory).
+ZRESULT UnzipItem(HZIP hz, int index, FILE* file);
+// Where relative output paths lead; the current directory at opening.
+ZRESULT SetUnzipBaseDir(HZIP hz, const char* dir);
 ZRESULT CloseZipU(HZIP hz);
 unsigned int FormatZipMessageU(ZRESULT code, char* buffer, unsigned int length);
 bool IsZipHandleU(HZIP hz);
@@ -82,19 +99,27 @@ public:
     TUnzip(const TUnzip&) = delete;
     TUnzip& operator=(const TUnzip&) = delete;
 
-    ZRESULT open(const char* path);
+    // Takes the source over, also when opening fails.
+    ZRESULT open(LUFILE* source);
     ZRESULT get(int index, ZIPENTRY* entry);
     ZRESULT find(const char* name, bool ignoreCase, int* index, ZIPENTRY* entry);
     ZRESULT unzip(int index, void* buffer, unsigned int length, unsigned int* delivered);
+    ZRESULT unzipToPath(int index, const char* path);
+    ZRESULT unzipToFile(int index, FILE* file);
+    ZRESULT setBaseDir(const char* dir);
     ZRESULT close();
 
 private:
     ZRESULT positionOn(int index);
     void closeCurrent();
+    ZRESULT copyEntry(int index, const ZIPENTRY& entry, FILE* file);
 
+    LUFILE* mSource = nullptr;
     void* mArchive = nullptr; // unzFile
     int mCurrentEntry = -1;   // entry open for streaming
     ZIPENTRY mCachedEntry;    // index -1 when none
     char* mPassword = nullptr;
     long mNumEntries = 0;
+    char* mCopyBuffer = nullptr; // made by the first extraction to a file
+    std::string mBaseDir;        // ends in '/'
 };

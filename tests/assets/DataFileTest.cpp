@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -284,4 +288,178 @@ TEST(ZipReader, HandleApiFindsAndStreamsEntries)
     EXPECT_EQ(UnzipItem(hz, 99, part, sizeof(part)), ZR_ARGS);
     EXPECT_EQ(CloseZipU(hz), ZR_OK);
     EXPECT_EQ(OpenZip(dir.file("none.zip").c_str(), nullptr), nullptr);
+}
+
+namespace
+{
+constexpr time_t kModified = 1600000001; // odd: a DOS time alone holds even seconds only
+
+// Packs a small tree, its files dated kModified, with the zip tool.
+std::string zipTree(const TempDir& dir, const std::string& flags)
+{
+    const std::vector<std::string> files = {dir.write("tree/top.txt", "top level\n"),
+                                            dir.write("tree/sub/deeper/nested.bin", bigContent()),
+                                            dir.write("tree/empty.txt", "")};
+    for (const std::string& f : files)
+    {
+        const timespec times[2] = {{kModified - 1000, 0}, {kModified, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+    }
+    const std::string cmd = "cd '" + dir.path() + "' && zip -q -r " + flags + " a.zip tree";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return dir.file("a.zip");
+}
+
+std::string readAll(FILE* f)
+{
+    std::string s;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        s += static_cast<char>(c);
+    return s;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+} // namespace
+
+TEST(ZipReader, ExtractsStoredAndDeflatedTreesWithTheirTimes)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    // Without directory entries (-D) the directories are made along the paths.
+    for (const char* flags : {"-0 -D", "-9"})
+    {
+        TempDir dir;
+        HZIP hz = OpenZip(zipTree(dir, flags).c_str(), nullptr);
+        ASSERT_TRUE(IsZipHandleU(hz)) << flags;
+        const std::string out = dir.file("out");
+        ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+        ASSERT_EQ(SetUnzipBaseDir(hz, out.c_str()), ZR_OK);
+
+        ZIPENTRY count;
+        ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+        for (int i = 0; i < count.index; ++i)
+        {
+            ZIPENTRY e;
+            ASSERT_EQ(GetZipItem(hz, i, &e), ZR_OK);
+            ASSERT_EQ(UnzipItem(hz, i, e.name), ZR_OK) << e.name;
+            struct stat st;
+            ASSERT_EQ(stat((out + "/" + e.name).c_str(), &st), 0) << e.name;
+            if (S_ISDIR(st.st_mode))
+                continue;
+            EXPECT_EQ(e.modificationTime, kModified) << e.name;
+            EXPECT_EQ(st.st_mtime, kModified) << e.name;
+            EXPECT_EQ(st.st_atime, e.accessTime) << e.name;
+        }
+        EXPECT_EQ(CloseZipU(hz), ZR_OK);
+
+        EXPECT_EQ(readWholeFile(out + "/tree/top.txt"), "top level\n");
+        EXPECT_EQ(readWholeFile(out + "/tree/sub/deeper/nested.bin"), bigContent());
+        struct stat st;
+        ASSERT_EQ(stat((out + "/tree/empty.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 0);
+        ASSERT_EQ(stat((out + "/tree/sub/deeper").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0755 & ~mask);
+    }
+}
+
+TEST(ZipReader, ReadsFromMemoryAndFromPartWayIntoAFile)
+{
+    TempDir dir;
+    const std::string bytes = readWholeFile(zipTree(dir, "-9"));
+    HZIP hz = OpenZip(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    int index = -1;
+    ZIPENTRY e;
+    ASSERT_EQ(FindZipItem(hz, "tree/sub/deeper/nested.bin", false, &index, &e), ZR_OK);
+    std::string inMemory(static_cast<size_t>(e.uncompressedSize), '\0');
+    EXPECT_EQ(UnzipItem(hz, index, &inMemory[0], static_cast<unsigned>(inMemory.size())), ZR_OK);
+    EXPECT_EQ(inMemory, bigContent());
+    // Into an open file, at its position.
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    std::fputs("head:", out);
+    EXPECT_EQ(UnzipItem(hz, index, out), ZR_OK);
+    EXPECT_EQ(readAll(out), "head:" + bigContent());
+    std::fclose(out);
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+    EXPECT_EQ(OpenZip(bytes.data(), static_cast<unsigned>(bytes.size() / 2), nullptr), nullptr);
+
+    const std::string junk(1000, 'j');
+    FILE* f = std::fopen(dir.write("wrapped.bin", junk + bytes).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fseek(f, static_cast<long>(junk.size()), SEEK_SET), 0);
+    hz = OpenZip(f, nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ASSERT_EQ(FindZipItem(hz, "tree/top.txt", false, &index, &e), ZR_OK);
+    char text[64] = {0};
+    EXPECT_EQ(UnzipItem(hz, index, text, sizeof(text) - 1), ZR_OK);
+    EXPECT_STREQ(text, "top level\n");
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+    // The file is still the caller's.
+    EXPECT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+    EXPECT_EQ(std::fgetc(f), 'j');
+    std::fclose(f);
+}
+
+TEST(ZipReader, PathsLeavingTheBaseDirectoryAreRefused)
+{
+    TempDir dir;
+    const std::string zip = dir.file("evil.zip");
+    // Stored "a/../../up.txt" reads as "../up.txt"; "/abs.txt" as "abs.txt".
+    makeZip(zip, {{"../escaped.txt", "x", false},
+                  {"a/../../up.txt", "x", true},
+                  {"/abs.txt", "x", false},
+                  {"in/ok.txt", "x", true}});
+    const std::string base = dir.file("base");
+    ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+    HZIP hz = OpenZip(zip.c_str(), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ASSERT_EQ(SetUnzipBaseDir(hz, (base + "/").c_str()), ZR_OK);
+
+    const ZRESULT expected[] = {ZR_ARGS, ZR_ARGS, ZR_OK, ZR_OK};
+    for (int i = 0; i < 4; ++i)
+    {
+        ZIPENTRY e;
+        ASSERT_EQ(GetZipItem(hz, i, &e), ZR_OK);
+        EXPECT_EQ(UnzipItem(hz, i, e.name), expected[i]) << e.name;
+    }
+    for (const std::string& path : {dir.file("direct.txt"), std::string("in/../../direct.txt"),
+                                    std::string("..\\direct.txt"), std::string("..")})
+        EXPECT_EQ(UnzipItem(hz, 3, path.c_str()), ZR_ARGS) << path;
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+
+    EXPECT_TRUE(exists(base + "/abs.txt"));
+    EXPECT_EQ(readWholeFile(base + "/in/ok.txt"), "x");
+    for (const char* name : {"escaped.txt", "up.txt", "direct.txt"})
+        EXPECT_FALSE(exists(dir.file(name))) << name;
+}
+
+TEST(ZipReader, DamagedEntriesLeaveNoFileBehind)
+{
+    TempDir dir;
+    const std::string zip = dir.file("bad.zip");
+    makeZip(zip, {{"a.txt", "0123456789abcdef", false}, {"b.txt", "0123456789abcdef", true}});
+    patchFile(zip, 30 + 5 + 3, "X"); // a byte of a.txt's data
+    const long cd = findCentralDirectory(readWholeFile(zip));
+    const long second = static_cast<long>(readWholeFile(zip).find(std::string("PK\x01\x02", 4), cd + 1));
+    ASSERT_GT(second, cd);
+    patchFile(zip, second + 24, std::string("\xff\xff\xff\x7f", 4)); // b.txt's stated size
+
+    HZIP hz = OpenZip(zip.c_str(), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ASSERT_EQ(SetUnzipBaseDir(hz, dir.path().c_str()), ZR_OK);
+    EXPECT_EQ(UnzipItem(hz, 0, "out/a.txt"), ZR_CORRUPT);
+    EXPECT_EQ(UnzipItem(hz, 1, "out/b.txt"), ZR_CORRUPT);
+    EXPECT_FALSE(exists(dir.file("out/a.txt")));
+    EXPECT_FALSE(exists(dir.file("out/b.txt")));
+    FILE* out = std::tmpfile();
+    EXPECT_EQ(UnzipItem(hz, 0, out), ZR_CORRUPT);
+    std::fclose(out);
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
 }
