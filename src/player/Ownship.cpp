@@ -18,6 +18,7 @@
 #include "input/InputManager.h"
 #include "player/DeathRay.h"
 #include "player/PlayerState.h"
+#include "render/Lightning.h"
 #include "render/UberView.h"
 #include "world/Shape.h"
 
@@ -110,6 +111,12 @@ Ownship::Ownship()
 
     addChild(mDeathRay.get());
     addChild(mLightningGroup.get());
+    for (int i = 0; i < 5; ++i)
+    {
+        mLightning[i] = new Lightning;
+        mLightning[i]->mEmissionColor.set(0.6f, 0.6f, 1.0f);
+        mLightningGroup->addChild(mLightning[i].get());
+    }
     setName("ownship");
     reset();
 }

@@ -13,6 +13,7 @@
 #include "player/Shield.h"
 
 class DeathRay;
+class Lightning;
 class PlayerState;
 class ParticleSystem;
 
@@ -134,7 +135,9 @@ public:
     osg::ref_ptr<DeathRay> mDeathRay;
     float mDeathRayAmmoTime;
     float mLightningTime[5];
+    // Placed in world coordinates: the group undoes the ship's own matrix.
     osg::ref_ptr<osg::MatrixTransform> mLightningGroup;
+    osg::ref_ptr<Lightning> mLightning[5];
     int mBurstCount;
     float mBurstInterval;
     float mBurstAngle;

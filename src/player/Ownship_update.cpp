@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/utility.h"
 #include "player/PlayerState.h"
+#include "render/Lightning.h"
 
 namespace
 {
@@ -133,10 +134,17 @@ void Ownship::update()
         mEffectSystem = nullptr;
     // 21.
     updateShield();
-    // 22. Nothing switches a lightning bolt on; the ones shown simply run out.
+    // 22. A bolt that is shown flickers until its time runs out.
     for (int i = 0; i < 5; ++i)
-        if (mLightningTime[i] > 0.0f)
-            mLightningTime[i] -= dt;
+    {
+        Lightning* bolt = mLightning[i].get();
+        if (bolt->getNodeMask() == 0 || !(mLightningTime[i] > 0.0f))
+            continue;
+        bolt->update();
+        mLightningTime[i] -= dt;
+        if (mLightningTime[i] <= 0.0f)
+            bolt->off();
+    }
     // 23.
     const float a = mYaw * kDegToRad;
     const osg::Vec3f nosePoint(mPos.x() + 3.0f * std::sin(a), 0.0f, mPos.z() + 3.0f * std::cos(a));

@@ -11,6 +11,7 @@
 #include "player/Ownship.h"
 #include "player/PlayerState.h"
 #include "player/PlayerTestSupport.h"
+#include "render/Lightning.h"
 #include "world/Circle.h"
 #include "world/Segment.h"
 
@@ -423,4 +424,36 @@ TEST(OwnshipShapes, ASolidLineKeepsTheShipOnItsSideAndPushesTheCamera)
     EXPECT_NEAR(ship->mPos.z(), 104.9f, 1e-3f);
     EXPECT_LE(ship->mVel.z(), 0.0f);
     EXPECT_GT(ship->getCameraOffset().length(), 30.0f);
+}
+
+TEST(OwnshipLightning, ABoltShownWithTimeLeftFlickersUntilItRunsOut)
+{
+    Ownship* ship = flyingShip(osg::Vec3f(0.0f, 0.0f, 50.0f));
+    ASSERT_EQ(ship->mLightningGroup->getNumChildren(), 5u);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(ship->mLightningGroup->getChild(i), ship->mLightning[i].get());
+        EXPECT_EQ(ship->mLightning[i]->mEmissionColor, osg::Vec3f(0.6f, 0.6f, 1.0f));
+        EXPECT_EQ(ship->mLightning[i]->getNodeMask(), 0u);
+    }
+    // Bolt 1 is shown for 0.09 s; bolt 2 has time but is not shown, bolt 3
+    // is shown with no time: neither of them changes.
+    ship->mLightning[1]->on();
+    ship->mLightningTime[1] = 0.09f;
+    ship->mLightningTime[2] = 0.09f;
+    ship->mLightning[3]->on();
+    frames(ship, 5);
+    EXPECT_NE(ship->mLightning[1]->getNodeMask(), 0u);
+    EXPECT_NEAR(ship->mLightningTime[1], 0.09f - 5.0f / 60.0f, 1e-5f);
+    const float k = ship->mLightning[1]->getIntensity();
+    EXPECT_EQ(ship->mLightning[1]->getMaterial()->getDiffuse(osg::Material::FRONT), osg::Vec4f(k, k, k, 1))
+        << "updated while shown";
+    frames(ship, 1);
+    EXPECT_EQ(ship->mLightning[1]->getNodeMask(), 0u) << "off once its time is up";
+    EXPECT_FLOAT_EQ(ship->mLightningTime[2], 0.09f);
+    EXPECT_EQ(ship->mLightning[2]->getNodeMask(), 0u);
+    EXPECT_NE(ship->mLightning[3]->getNodeMask(), 0u);
+    // A material that was never updated keeps its default grey.
+    EXPECT_EQ(ship->mLightning[3]->getMaterial()->getDiffuse(osg::Material::FRONT),
+              osg::Vec4f(0.8f, 0.8f, 0.8f, 1.0f));
 }

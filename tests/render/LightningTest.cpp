@@ -1,11 +1,14 @@
-#include "render/LightningDrawable.h"
+#include "render/Lightning.h"
 
 #include <cmath>
 #include <cstdlib>
 
+#include <osg/Geode>
 #include <gtest/gtest.h>
 
 #include "core/Globals.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
 
 namespace
 {
@@ -17,6 +20,11 @@ osg::ref_ptr<LightningDrawable> bolt(float length, float startWidth = 2.0f, floa
     d->init(osg::Vec3f(0, 0, 0), osg::Vec3f(), startWidth, osg::Vec3f(length, 0, 0), osg::Vec3f(0, 0, 10),
             endWidth, kSide);
     return d;
+}
+
+qv::Light* heldLight(Lightning* bolt)
+{
+    return dynamic_cast<qv::Light*>(bolt->mLightConnection.getFirstPeer());
 }
 
 // The first point index of each strand.
@@ -129,4 +137,80 @@ TEST(Lightning, RibbonsFaceTheViewWithTheirWidth)
     // A zero-width bolt keeps finite coordinates.
     osg::ref_ptr<LightningDrawable> thin = bolt(7.0f, 0.0f, 0.0f);
     EXPECT_TRUE(std::isfinite(thin->getVertex(2)[1]));
+}
+
+TEST(LightningBolt, OnUpdateAndOffDriveTheMaskMaterialAndLight)
+{
+    LightManager* lights = LightManager::instance();
+    lights->reset();
+    osg::ref_ptr<Lightning> bolt = new Lightning;
+    EXPECT_EQ(bolt->getNodeMask(), 0u);
+    ASSERT_EQ(bolt->getNumChildren(), 1u);
+    EXPECT_EQ(bolt->getChild(0)->getNodeMask(), 0x10000000u);
+    EXPECT_EQ(heldLight(bolt.get()), nullptr) << "an unlit bolt holds no light";
+    bolt->mEmissionColor.set(0.6f, 0.6f, 1.0f);
+
+    srand(5);
+    const osg::Vec4f lightAt(5, 0, 1, 40);
+    bolt->init(osg::Vec3f(0, 0, 0), osg::Vec3f(), 1.0f, osg::Vec3f(20, 0, 0), osg::Vec3f(), 1.0f, kSide, lightAt);
+    EXPECT_EQ(bolt->getNodeMask(), 0x30000000u);
+    EXPECT_EQ(bolt->getDrawable()->getStrandLength(0), 5u);
+    EXPECT_FLOAT_EQ(bolt->getIntensity(), 1.0f);
+    qv::Light* light = heldLight(bolt.get());
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->mPosition, lightAt);
+    EXPECT_FLOAT_EQ(light->mLifetime, 1.0f);
+    EXPECT_FLOAT_EQ(light->mFadeRate, 1.0f);
+
+    // The brightness walks, and the material and light follow it; a long
+    // enough walk reaches black, and the bolt is still drawn then.
+    gFrameTime = 1.0f;
+    bool black = false;
+    for (int i = 0; i < 200 && !black; ++i)
+    {
+        bolt->update();
+        const float k = bolt->getIntensity();
+        ASSERT_GE(k, 0.0f);
+        ASSERT_LE(k, 1.0f);
+        const osg::Material* m = bolt->getMaterial();
+        EXPECT_EQ(m->getDiffuse(osg::Material::FRONT), osg::Vec4f(k, k, k, 1));
+        EXPECT_EQ(m->getDiffuse(osg::Material::BACK), osg::Vec4f(k, k, k, 1));
+        EXPECT_EQ(m->getEmission(osg::Material::FRONT), osg::Vec4f(0.6f * k, 0.6f * k, k, 1));
+        EXPECT_EQ(light->mColor, osg::Vec3f(2, 2, 2) * k);
+        black = k == 0.0f;
+    }
+    ASSERT_TRUE(black);
+    EXPECT_EQ(bolt->getMaterial()->getEmission(osg::Material::BACK), osg::Vec4f(0, 0, 0, 1));
+    EXPECT_EQ(light->mColor, osg::Vec3f(0, 0, 0));
+    EXPECT_EQ(bolt->getNodeMask(), 0x30000000u);
+    EXPECT_EQ(heldLight(bolt.get()), light) << "updating keeps the same light";
+    EXPECT_EQ(light->mPosition, lightAt);
+
+    // Off hides the bolt at once and lets the light go at the next update.
+    gFrameTime = 1.0f / 60.0f;
+    bolt->off();
+    EXPECT_EQ(bolt->getNodeMask(), 0u);
+    EXPECT_LT(light->mLifetime, 0.0f);
+    lights->update();
+    EXPECT_EQ(heldLight(bolt.get()), nullptr);
+    EXPECT_EQ(lights->getNumActiveLights(), 0u);
+
+    // On again takes a fresh light that lives for a second unless renewed.
+    bolt->on();
+    EXPECT_EQ(bolt->getNodeMask(), 0x30000000u);
+    light = heldLight(bolt.get());
+    ASSERT_NE(light, nullptr);
+    EXPECT_FLOAT_EQ(light->mLifetime, 1.0f);
+    EXPECT_FLOAT_EQ(light->mFadeRate, 1.0f);
+    lights->update();
+    EXPECT_EQ(heldLight(bolt.get()), light);
+
+    // Off on a bolt that holds no light leaves none behind either.
+    bolt->off();
+    lights->update();
+    bolt->off();
+    EXPECT_EQ(lights->getNumActiveLights(), 1u);
+    lights->update();
+    EXPECT_EQ(heldLight(bolt.get()), nullptr);
+    EXPECT_EQ(lights->getNumActiveLights(), 0u);
 }

@@ -5,6 +5,8 @@
 #include "core/Force.h"
 #include "core/ForceManager.h"
 #include "core/Supplier.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
 #include "render/ParticleTestSupport.h"
 
 namespace
@@ -49,6 +51,25 @@ void clearAll()
 {
     for (unsigned i = 0; i < gParticleManager->getNumSystems(); ++i)
         emptySystem(static_cast<int>(i));
+}
+
+qv::Light* lightOf(ParticleEmitter* e)
+{
+    return dynamic_cast<qv::Light*>(e->mLightConnection.getFirstPeer());
+}
+
+Sound* soundOf(ParticleEmitter* e)
+{
+    return dynamic_cast<Sound*>(e->mSoundConnection.getFirstPeer());
+}
+
+// One game frame as far as the emitter's light and sound are concerned:
+// the pools age them, then the owner moves and refreshes.
+void frameWithPools(Burning& burning, const osg::Vec3f& velocity = osg::Vec3f())
+{
+    LightManager::instance()->update();
+    gSoundManager->update();
+    burning.frame(velocity);
 }
 } // namespace
 
@@ -147,6 +168,7 @@ TEST(ParticleEmitter, WeakAlienSparksOnlyAndStrongOnesBurnToo)
         alien.frame();
     EXPECT_GT(countKind(ps, Particle::SPARK), 0);
     EXPECT_EQ(countKind(ps, Particle::PLASMA), 0);
+    EXPECT_EQ(alien.emitter->mLightConnection.getFirstPeer(), nullptr) << "nor lit";
 
     // Set up afresh: the weak sparks' long gap would delay the first one.
     alien.emitter->init(ParticleEmitter::ALIEN_SPARKS, osg::Vec3f(), osg::Vec3f(), 1.0f);
@@ -157,6 +179,7 @@ TEST(ParticleEmitter, WeakAlienSparksOnlyAndStrongOnesBurnToo)
     // One spark every 0.05 s at full strength, and burning plasma.
     EXPECT_NEAR(countKind(ps, Particle::SPARK), 20, 1);
     EXPECT_GT(countKind(ps, Particle::PLASMA), 0);
+    EXPECT_NE(alien.emitter->mLightConnection.getFirstPeer(), nullptr);
 }
 
 TEST(ParticleEmitter, NothingHappensOffScreenOrForAnUnknownKindOrAFullSystem)
@@ -270,4 +293,70 @@ TEST(ParticleEmitter, AlienDamageStartsOneSparkingEmitterAndRaisesItsIntensity)
     EXPECT_EQ(gParticleManager->getParticleSystem(0)->getNumParticles(), 6);
     alien->removeEmitters();
     gGame->getSceneRoot()->removeChild(alien.get());
+}
+
+TEST(ParticleEmitter, KeepsItsLightAndLoopingSoundAtItsPlaceOnlyWhileOnScreen)
+{
+    particleGame();
+    clearAll();
+    LightManager::instance()->reset();
+    SoundLog sounds;
+    sounds.know({"burn_human", "burn_wreckage"});
+    Burning human;
+    human.emitter->init(ParticleEmitter::BURNING_HUMAN, osg::Vec3f(), osg::Vec3f(), 1.0f);
+    human.frame();
+    qv::Light* light = lightOf(human.emitter);
+    Sound* sound = soundOf(human.emitter);
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound, soundPlaying(sounds, "burn_human"));
+    EXPECT_EQ(light->mPosition, osg::Vec4f(0, 0, 0, 30));
+    EXPECT_EQ(light->mColor, osg::Vec3f(0.8f, 0.65f, 0.3f));
+    EXPECT_FLOAT_EQ(light->mLifetime, 1.0f);
+    EXPECT_FLOAT_EQ(light->mFadeRate, 1.0f);
+    EXPECT_FLOAT_EQ(sound->mVolume, 0.1f);
+    EXPECT_FLOAT_EQ(sound->mRange, 175.0f);
+    EXPECT_FLOAT_EQ(sound->mPanFactor, 1.0f);
+    EXPECT_LT(sound->mLoops, 0);
+
+    // Carried along, the same light and sound follow it, kept at full.
+    for (int i = 0; i < 30; ++i)
+        frameWithPools(human, osg::Vec3f(30, 0, 0));
+    EXPECT_EQ(lightOf(human.emitter), light);
+    EXPECT_EQ(soundOf(human.emitter), sound);
+    EXPECT_EQ(sounds.played().size(), 1u) << "one loop, not one per frame";
+    EXPECT_NEAR(light->mPosition.x(), 15.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(light->mLifetime, 1.0f);
+    EXPECT_NEAR(sound->mPosition.x(), 15.0f, 1e-3f);
+    EXPECT_NEAR(sound->mVelocity.x(), 30.0f, 0.1f);
+    EXPECT_FLOAT_EQ(sound->mVolume, 0.1f);
+
+    // Out of sight nothing is refreshed: both die away within the light's
+    // lifetime of one second.
+    gGame->mUberView[0]->mCameraTarget.set(1e7f, 0.0f, 0.0f);
+    for (int i = 0; i < 65; ++i)
+        frameWithPools(human);
+    EXPECT_EQ(lightOf(human.emitter), nullptr);
+    EXPECT_EQ(soundOf(human.emitter), nullptr);
+
+    // The lingering fire of an explosion: a wide, cooling light that fades
+    // over two seconds once it is no longer refreshed.
+    gGame->mUberView[0]->mCameraTarget.set(0.0f, 0.0f, 0.0f);
+    Burning wreck(osg::Vec3f(20, 0, 0));
+    wreck.emitter->initAlienExplosion(osg::Vec3f(), osg::Vec3f(), 1.0f);
+    wreck.frame();
+    light = lightOf(wreck.emitter);
+    sound = soundOf(wreck.emitter);
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound, soundPlaying(sounds, "burn_wreckage"));
+    const float a = wreck.emitter->mAge;
+    const float g = wreck.emitter->mFlicker * 0.6f + 0.7f;
+    EXPECT_FLOAT_EQ(a, gFrameTime);
+    EXPECT_EQ(light->mPosition, osg::Vec4f(20, 0, 0, 70.0f - 20.0f * a));
+    EXPECT_NEAR((light->mColor - osg::Vec3f((2.0f - a) * g, (3.5f - 2.5f * a) * g, (2.0f - 1.5f * a) * g)).length(),
+                0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(light->mLifetime, 2.0f);
+    EXPECT_FLOAT_EQ(light->mFadeRate, 0.5f);
+    EXPECT_FLOAT_EQ(sound->mVolume, 0.2f);
 }

@@ -6,6 +6,8 @@
 
 #include "core/Force.h"
 #include "core/ForceManager.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
 #include "render/ParticleTestSupport.h"
 
 namespace
@@ -299,4 +301,86 @@ TEST(ParticleManager, IonBoltFlamesGrowFromOneAndTheSecondStartsOlder)
     EXPECT_FLOAT_EQ(ps->getParticle(1).totalLife, 2.0f);
     EXPECT_NEAR((ps->getParticle(1).velocity - osg::Vec3f(15, 0, 0)).length(), 0.0f, 1e-5f);
     EXPECT_FLOAT_EQ(ps->getParticle(1).color.a(), 0.5f);
+}
+
+TEST(ParticleManager, RecipesFlashAFreeRunningLightAndBoomBeforeTheirParticles)
+{
+    particleGame();
+    LightManager* lights = LightManager::instance();
+    lights->reset();
+    SoundLog sounds;
+    sounds.know({"boom", "boom_ambient"});
+    ParticleSystem* ps = emptySystem();
+    const osg::Vec3f at(10, 0, 20), vel(5, 0, 0);
+
+    ps->simpleExplosion(0, 50.0f, at, vel);
+    // The explosion's flash, then the closing fire burst's glow rising.
+    ASSERT_EQ(lights->getNumActiveLights(), 2u);
+    const qv::Light* flash = lights->getActiveLight(0);
+    EXPECT_TRUE(flash->getPeers().empty()) << "no owner: it runs on its own";
+    EXPECT_EQ(flash->mPosition, osg::Vec4f(at, 50));
+    EXPECT_EQ(flash->mColor, osg::Vec3f(2.0f, 1.4f, 0.5f));
+    EXPECT_FLOAT_EQ(flash->mLifetime, 1.5f);
+    EXPECT_FLOAT_EQ(flash->intensity(), 1.0f);
+    EXPECT_EQ(flash->mFlareColor, osg::Vec3f(0.05f, 0.05f, 0.05f));
+    EXPECT_EQ(flash->mVelocity, osg::Vec3f());
+    const qv::Light* glow = lights->getActiveLight(1);
+    EXPECT_EQ(glow->mPosition, osg::Vec4f(at, 20));
+    EXPECT_EQ(glow->mColor, osg::Vec3f(0.8f, 0.6f, 0.3f));
+    EXPECT_FLOAT_EQ(glow->mLifetime, 1.0f);
+    EXPECT_EQ(glow->mFlareColor, osg::Vec3f());
+    EXPECT_EQ(glow->mVelocity, osg::Vec3f(0, 0, 5));
+
+    const Sound* boom = soundPlaying(sounds, "boom");
+    const Sound* ambient = soundPlaying(sounds, "boom_ambient");
+    ASSERT_NE(boom, nullptr);
+    ASSERT_NE(ambient, nullptr);
+    EXPECT_FLOAT_EQ(boom->mVolume, 1.0f);
+    EXPECT_FLOAT_EQ(boom->mRange, 225.0f);
+    EXPECT_FLOAT_EQ(boom->mPanFactor, 1.0f);
+    EXPECT_FLOAT_EQ(boom->mDelay, 0.0f);
+    EXPECT_EQ(boom->mPosition, at);
+    EXPECT_EQ(boom->mLoops, 0);
+    EXPECT_FLOAT_EQ(ambient->mVolume, 0.5f);
+    EXPECT_FLOAT_EQ(ambient->mRange, 175.0f);
+    EXPECT_GE(ambient->mPanFactor, 0.0f);
+    EXPECT_LT(ambient->mPanFactor, 0.5f);
+    EXPECT_GE(ambient->mDelay, 0.05f);
+    EXPECT_LT(ambient->mDelay, 0.15f);
+
+    // Both fade out by themselves and go back to the pool.
+    gFrameTime = 1.0f / 60.0f;
+    for (int i = 0; i < 95; ++i)
+        lights->update();
+    EXPECT_EQ(lights->getNumActiveLights(), 0u);
+
+    // Into a full system the flash and the booms still come, the fire
+    // burst's glow (after its flames) does not.
+    fillSystem(ps);
+    sounds.clear();
+    ps->simpleExplosion(10, 50.0f, at, vel);
+    EXPECT_EQ(lights->getNumActiveLights(), 1u);
+    EXPECT_EQ(sounds.played().size(), 2u);
+
+    lights->reset();
+    ps->clear();
+    ps->fireBurstFromIonBolt(at, osg::Vec3f(100, 0, 0), 0.0f, osg::Vec4f(0.2f, 0.4f, 1.0f, 0.5f));
+    ps->plasmaBurst(at, osg::Vec4f(0.5f, 1.0f, 0.25f, 1.0f));
+    ps->forceFieldBurst(at, osg::Vec4f(1, 0, 1, 1), 0.0f);
+    ASSERT_EQ(lights->getNumActiveLights(), 3u);
+    const qv::Light* bolt = lights->getActiveLight(0);
+    EXPECT_EQ(bolt->mPosition, osg::Vec4f(at, 20));
+    EXPECT_EQ(bolt->mColor, osg::Vec3f(0.6f, 0.7f, 1.0f));
+    EXPECT_EQ(bolt->mVelocity, osg::Vec3f(20, 0, 3));
+    const qv::Light* plasma = lights->getActiveLight(1);
+    EXPECT_EQ(plasma->mPosition, osg::Vec4f(at, 25));
+    EXPECT_EQ(plasma->mColor, osg::Vec3f(0.5f, 1.0f, 0.25f));
+    EXPECT_FLOAT_EQ(plasma->mLifetime, 0.5f);
+    EXPECT_FLOAT_EQ(plasma->mFadeRate, 2.0f);
+    const qv::Light* barrier = lights->getActiveLight(2);
+    EXPECT_EQ(barrier->mPosition, osg::Vec4f(at, 50));
+    EXPECT_EQ(barrier->mColor, osg::Vec3f(1, 0, 1));
+    EXPECT_NEAR((barrier->mFlareColor - osg::Vec3f(0.15f, 0.05f, 0.15f)).length(), 0.0f, 1e-6f);
+    for (unsigned i = 0; i < gParticleManager->getNumSystems(); ++i)
+        gParticleManager->getParticleSystem(static_cast<int>(i))->mConnection.disconnectAll();
 }
