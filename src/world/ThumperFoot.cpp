@@ -32,16 +32,7 @@ ThumperFoot::ThumperFoot(Entity* owner, osg::Vec3f rest, osg::Vec3f home, float 
       mProgress(1.0f), mMaxDistance2(reach * reach), mStepRate(stepRate), mRateFactor(1.0f),
       mStepSound("thumper_step"), mStepVolume(0.2f)
 {
-    if (!mIsectGroup.valid())
-    {
-        mIsectGroup = new osgUtil::IntersectorGroup;
-        for (auto& lsi : mLSI)
-        {
-            lsi = new osgUtil::LineSegmentIntersector(osg::Vec3(), osg::Vec3());
-            mIsectGroup->addIntersector(lsi.get());
-        }
-        gFootVisitor = new osgUtil::IntersectionVisitor;
-    }
+    makeSearch(mIsectGroup, mLSI);
     if (gAsset)
         addChild(gAsset->getModel(model.empty() ? "thumper_foot" : model));
     setNodeMask(0x30000000);
@@ -70,42 +61,85 @@ float ThumperFoot::interpolate(const float& a, const float& b, const float& c, c
     return a + b * t + (d - 3.0f * k - b) * 0.5f * t * t + k * t * t * t;
 }
 
+void ThumperFoot::makeSearch(osg::ref_ptr<osgUtil::IntersectorGroup>& group,
+                             osg::ref_ptr<osgUtil::LineSegmentIntersector> (&lsi)[2])
+{
+    if (group.valid())
+        return;
+    group = new osgUtil::IntersectorGroup;
+    for (auto& segment : lsi)
+    {
+        segment = new osgUtil::LineSegmentIntersector(osg::Vec3(), osg::Vec3());
+        group->addIntersector(segment.get());
+    }
+    if (!gFootVisitor.valid())
+        gFootVisitor = new osgUtil::IntersectionVisitor;
+}
+
 bool ThumperFoot::findTargetPos(osg::Matrixd& body, const osg::Vec3f& localVelocity)
 {
-    mSurfaceVelocity.set(0.0f, 0.0f, 0.0f);
-    if (!gGame || !gGame->getSceneRoot())
-        return false;
     // Home, led by the distance the body covers during one step.
     const osg::Vec3f c = localVelocity / (mStepRate * mRateFactor) + mHome;
-    mLSI[0]->reset();
-    mLSI[0]->setStart(osg::Vec3d(c + osg::Vec3f(0.0f, 0.0f, 6.0f)) * body);
-    mLSI[0]->setEnd(osg::Vec3d(c - osg::Vec3f(0.0f, 0.0f, 6.0f)) * body);
+    return searchLanding(mOwner, body, c, mIsectGroup.get(), mLSI, mTarget, mSurfaceVelocity);
+}
+
+bool ThumperFoot::searchLanding(Entity* owner, const osg::Matrixd& body, const osg::Vec3f& c,
+                                osgUtil::IntersectorGroup* group,
+                                osg::ref_ptr<osgUtil::LineSegmentIntersector> (&lsi)[2], osg::Vec3f& target,
+                                osg::Vec3f& surfaceVelocity)
+{
+    surfaceVelocity.set(0.0f, 0.0f, 0.0f);
+    if (!gGame || !gGame->getSceneRoot())
+        return false;
+    lsi[0]->reset();
+    lsi[0]->setStart(osg::Vec3d(c + osg::Vec3f(0.0f, 0.0f, 6.0f)) * body);
+    lsi[0]->setEnd(osg::Vec3d(c - osg::Vec3f(0.0f, 0.0f, 6.0f)) * body);
     // The second slants down and in toward the body's middle.
-    mLSI[1]->reset();
-    mLSI[1]->setStart(osg::Vec3d(c) * body);
-    mLSI[1]->setEnd(osg::Vec3d(c.x() * 0.5f, c.y() * 0.5f, c.z() - 8.0f) * body);
+    lsi[1]->reset();
+    lsi[1]->setStart(osg::Vec3d(c) * body);
+    lsi[1]->setEnd(osg::Vec3d(c.x() * 0.5f, c.y() * 0.5f, c.z() - 8.0f) * body);
 
     gFootVisitor->reset();
-    gFootVisitor->setIntersector(mIsectGroup.get());
+    gFootVisitor->setIntersector(group);
     gFootVisitor->setTraversalMask(kGroundMask);
-    const osg::Node::NodeMask ownerMask = mOwner ? mOwner->getNodeMask() : 0;
-    if (mOwner)
-        mOwner->setNodeMask(0);
+    // The walker must not find its own body.
+    const osg::Node::NodeMask ownerMask = owner ? owner->getNodeMask() : 0;
+    if (owner)
+        owner->setNodeMask(0);
     gGame->getSceneRoot()->accept(*gFootVisitor);
-    if (mOwner)
-        mOwner->setNodeMask(ownerMask);
+    if (owner)
+        owner->setNodeMask(ownerMask);
 
-    for (auto& lsi : mLSI)
+    for (auto& segment : lsi)
     {
-        if (!lsi->containsIntersections())
+        if (!segment->containsIntersections())
             continue;
-        const osgUtil::LineSegmentIntersector::Intersection& hit = *lsi->getIntersections().begin();
-        mTarget = hit.getWorldIntersectPoint();
+        const osgUtil::LineSegmentIntersector::Intersection& hit = *segment->getIntersections().begin();
+        target = hit.getWorldIntersectPoint();
         if (Entity* e = getHitEntity(hit.nodePath))
-            mSurfaceVelocity = e->getPointVelocity(mTarget);
+            surfaceVelocity = e->getPointVelocity(target);
         return true;
     }
     return false;
+}
+
+osg::Vec3f ThumperFoot::ease(const osg::Vec3f& a, const osg::Vec3f& b, float t)
+{
+    return osg::Vec3f(interpolate(a.x(), 0.0f, b.x(), 0.0f, t), interpolate(a.y(), 0.0f, b.y(), 0.0f, t),
+                      interpolate(a.z(), 0.0f, b.z(), 0.0f, t));
+}
+
+osg::Vec3f ThumperFoot::lift(const osg::Vec3f& a, const osg::Vec3f& b, float t)
+{
+    osg::Vec3f p = ease(a, b, t);
+    p.z() = interpolate(a.z(), 0.0f, b.z(), -15.0f, t);
+    return p;
+}
+
+void ThumperFoot::playStep(const std::string& sound, float volume, const osg::Vec3f& at)
+{
+    if (gSoundManager)
+        gSoundManager->play(sound, volume, at, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
 }
 
 void ThumperFoot::advanceSpin()
@@ -145,21 +179,15 @@ bool ThumperFoot::update(osg::Matrixd& body, osg::Matrixf& bodyInverse, const os
     case STEPPING:
     {
         mProgress += mStepRate * gFrameTime * mRateFactor;
-        const osg::Vec3f s = mPosition * bodyInverse;
         mTarget += mSurfaceVelocity * gFrameTime;
-        const osg::Vec3f e = mTarget * bodyInverse;
-        // Level across, lifted on the way and brought down onto the spot.
-        const osg::Vec3f p(interpolate(s.x(), 0.0f, e.x(), 0.0f, mProgress),
-                           interpolate(s.y(), 0.0f, e.y(), 0.0f, mProgress),
-                           interpolate(s.z(), 0.0f, e.z(), -15.0f, mProgress));
+        const osg::Vec3f p = lift(mPosition * bodyInverse, mTarget * bodyInverse, mProgress);
         advanceSpin();
         setMatrix(osg::Matrix::rotate(mSpin, osg::Z_AXIS) * osg::Matrix::translate(p));
         if (mProgress >= 1.0f)
         {
             mState = PLANTED;
             mPosition = mTarget;
-            if (gSoundManager)
-                gSoundManager->play(mStepSound, mStepVolume, mPosition, osg::Vec3f(), 175.0f, 1.0f, 0.0f);
+            playStep(mStepSound, mStepVolume, mPosition);
         }
         mPhase = STEPPING;
         return false;
@@ -170,9 +198,7 @@ bool ThumperFoot::update(osg::Matrixd& body, osg::Matrixf& bodyInverse, const os
         if (mProgress < 1.0f)
         {
             mProgress += gFrameTime;  // a full return takes a second
-            p.set(interpolate(mPosition.x(), 0.0f, mRestPosition.x(), 0.0f, mProgress),
-                  interpolate(mPosition.y(), 0.0f, mRestPosition.y(), 0.0f, mProgress),
-                  interpolate(mPosition.z(), 0.0f, mRestPosition.z(), 0.0f, mProgress));
+            p = ease(mPosition, mRestPosition, mProgress);
         }
         advanceSpin();
         setMatrix(osg::Matrix::rotate(mSpin, osg::Z_AXIS) * osg::Matrix::translate(p));

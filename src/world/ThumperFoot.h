@@ -37,6 +37,25 @@ public:
     // One frame of the foot; true exactly when a new step starts.
     bool update(osg::Matrixd& body, osg::Matrixf& bodyInverse, const osg::Vec3f& bodyVelocity);
 
+    // --- shared with the spider leg, whose foot searches and steps the same way
+    // Makes a search's group of two segment intersectors, once.
+    static void makeSearch(osg::ref_ptr<osgUtil::IntersectorGroup>& group,
+                           osg::ref_ptr<osgUtil::LineSegmentIntersector> (&lsi)[2]);
+    // The landing-spot search around the body-local centre c: straight down
+    // through it first, then slanting in toward the body's middle. Sets
+    // target and surfaceVelocity when a segment hits.
+    static bool searchLanding(Entity* owner, const osg::Matrixd& body, const osg::Vec3f& c,
+                              osgUtil::IntersectorGroup* group,
+                              osg::ref_ptr<osgUtil::LineSegmentIntersector> (&lsi)[2], osg::Vec3f& target,
+                              osg::Vec3f& surfaceVelocity);
+    // interpolate per axis from a to b, level at both ends: a smooth ease.
+    static osg::Vec3f ease(const osg::Vec3f& a, const osg::Vec3f& b, float t);
+    // The step's curve: level across, but z comes down onto b with slope
+    // -15, so the foot rises on the way (about 2.2 at t = 2/3 on level ground).
+    static osg::Vec3f lift(const osg::Vec3f& a, const osg::Vec3f& b, float t);
+    // The thump of a landing foot.
+    static void playStep(const std::string& sound, float volume, const osg::Vec3f& at);
+
     Entity* mOwner;
     osg::Vec3f mRestPosition;
     osg::Vec3f mPosition;

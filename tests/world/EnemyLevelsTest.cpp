@@ -129,7 +129,7 @@ TEST_F(EnemyLevels, FlybotsAndThumpersMoveSanelyInTheirLevels)
     {
         SCOPED_TRACE(level);
         load(level);
-        QV_REQUIRE_COLLISIONS();
+        QV_ASSERT_COLLISIONS();
         for (Flybot* f : find<Flybot>())
         {
             const osg::Vec3f start = f->mPos;

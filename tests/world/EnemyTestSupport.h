@@ -48,8 +48,8 @@ inline osg::ref_ptr<TestEntity> placeShipStandIn(const osg::Vec3f& pos, unsigned
     return t;
 }
 
-// Whether the entities' own collision tests answer yet: a segment through a
-// box of terrain must hit it. The enemies' contact tests need them.
+// Whether the entities' own collision tests answer: a segment through a box
+// of terrain must hit it. The enemies' contact tests need them.
 inline bool collisionsAnswer()
 {
     osg::ref_ptr<osg::Geode> box = addTerrainBox(osg::Vec3f(0, 0, -5000), osg::Vec3f(10, 10, 10));
@@ -59,9 +59,11 @@ inline bool collisionsAnswer()
     gGame->getSceneRoot()->removeChild(box.get());
     return answered;
 }
-#define QV_REQUIRE_COLLISIONS()                                                                                       \
-    if (!collisionsAnswer())                                                                                           \
-    GTEST_SKIP() << "the entities' collision tests are not in this build"
+// Stops the test with a failure when they do not: lost collisions are a
+// fault to see, not a reason to skip what depends on them.
+#define QV_ASSERT_COLLISIONS()                                                                                         \
+    ASSERT_TRUE(collisionsAnswer()) << "the entities' collision tests do not answer: "                                 \
+                                       "a segment through terrain hit nothing"
 
 // Objects of a kind currently handed out by the pools.
 inline unsigned inUse(Asset::Id id)

@@ -127,7 +127,7 @@ TEST(Cannon, SharedDamageRuleHurtsThenKillsAtExactlyZero)
     EXPECT_FLOAT_EQ(c->mHealth, 15.0f);
     EXPECT_TRUE(c->isInPlay());
     EXPECT_GT(c->mDamageFlash, 0.0f);
-    QV_REQUIRE_COLLISIONS();
+    QV_ASSERT_COLLISIONS();
     // Exactly zero left is a kill: out of play, and the blast throws debris.
     const unsigned debris = inUse(Asset::DEBRIS);
     c->damage(15.0f, osg::Vec3f(10, 0, 12), osg::Vec3f(0, 0, -1), nullptr);
@@ -206,7 +206,7 @@ TEST(Xenoblast, AShotAtTheMuzzleSitsStillAndAnyDamageBurstsIt)
 TEST(Xenoblast, HitsShipsAndTerrainButPassesThroughEnemies)
 {
     enemyWorld();
-    QV_REQUIRE_COLLISIONS();
+    QV_ASSERT_COLLISIONS();
     osg::ref_ptr<TestEntity> enemy = placeShipStandIn(osg::Vec3f(10, 0, 0), 0x10004000);
     osg::ref_ptr<TestEntity> ship = placeShipStandIn(osg::Vec3f(20, 0, 0));
     Xenoblast* x = static_cast<Xenoblast*>(Supplier::instance()->get(Asset::XENOBLAST));
@@ -295,7 +295,7 @@ TEST(Flybot, KeepsBetweenTwentyFiveAndFiftyUnitsFromTheShip)
 TEST(Flybot, FeelersTurnTheCourseAwayFromScenery)
 {
     enemyWorld();
-    QV_REQUIRE_COLLISIONS();
+    QV_ASSERT_COLLISIONS();
     Flybot* f = placeEnemy<Flybot>(Asset::FLYBOT, osg::Vec3f(0, 0, 0));
     // A wall 4 units to the right, short in z so only the +x feeler meets it.
     addTerrainBox(osg::Vec3f(14, 0, 0), osg::Vec3f(20, 50, 4));

@@ -246,7 +246,7 @@ TEST(WalkEntity, SupportComesFromFirmGroundAndWithoutContactsOnlyThePlanePulls)
 TEST(WalkEntity, ProbesFindOneContactAFrameUntilTheGroundIsKnown)
 {
     enemyWorld();
-    QV_REQUIRE_COLLISIONS();
+    QV_ASSERT_COLLISIONS();
     addFlatGround();
     Thumper* t = placeThumper(osg::Vec3f(0, 0, 2.5f));
     t->walkReset();
@@ -293,7 +293,7 @@ TEST(WalkEntity, ProbesFindOneContactAFrameUntilTheGroundIsKnown)
 TEST(Thumper, WalksOnFlatGroundAtRideHeightAndItsFeetStep)
 {
     enemyWorld(osg::Vec3f(20, 0, 0));
-    QV_REQUIRE_COLLISIONS();
+    QV_ASSERT_COLLISIONS();
     addFlatGround();
     Thumper* t = placeThumper(osg::Vec3f(0, 0, 2.5f));
     t->mShotTimer = 1000.0f;
