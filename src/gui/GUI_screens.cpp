@@ -14,6 +14,8 @@
 #include "gui/ShadeBox.h"
 #include "gui/TextInput.h"
 #include "gui/TextWidget.h"
+#include "player/PlayerState.h"
+#include "render/UberView.h"
 
 namespace
 {
@@ -382,6 +384,12 @@ void GUI::layoutPause()
 void GUI::layoutEndOfGame()
 {
     const bool game = gLoadingFinished && gGame;
+    // The end menu stands where the HUD's statistics and bonus lines are;
+    // only their headline stays above it.
+    for (unsigned int i = 0; game && i < gGame->mNumPlayers && i < 4; ++i)
+        if (UberView* view = gGame->getUberView(i))
+            if (PlayerState* ps = view->getPlayerState())
+                ps->hideLevelEndDetails();
     const int cooperative = game && gGame->mNumPlayers != 1 ? 1 : 0;
     const int difficulty = game ? gGame->mDifficulty : 0;
     if (mHighScoreCandidate > getLowestHighScore(cooperative, difficulty))

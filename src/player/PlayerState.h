@@ -92,6 +92,9 @@ public:
     void gameOver(bool secondLine);
     void waitToLaunchShip();
     void clearText();
+    // Leaves only the headline ("GAME OVER", "TO BE CONTINUED") of the
+    // level-end texts, for the end-of-game menu that is laid over them.
+    void hideLevelEndDetails();
     void setIndex(int i);
 
     // --- score (PlayerState_rules.cpp)

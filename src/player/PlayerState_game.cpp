@@ -299,6 +299,15 @@ void PlayerState::clearText()
     hideCentreTexts();
 }
 
+void PlayerState::hideLevelEndDetails()
+{
+    mNewLevelText->setNodeMask(0);
+    mCoopHintText->setNodeMask(0);
+    mStatisticsGeode->setNodeMask(0);
+    mBonusGeode->setNodeMask(0);
+    mPressFireText->setNodeMask(0);
+}
+
 void PlayerState::updateLevelEndTexts()
 {
     // The bonus lines come out one at a time, 200 ms apart.

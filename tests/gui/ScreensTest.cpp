@@ -213,7 +213,14 @@ TEST_F(ScreenContentTest, ALostGameOffersAgainAndACompletedOneTheMenu)
     EXPECT_EQ(3, mGUI->getMode());
     EXPECT_EQ(GUI::SCREEN_PLAY, mGUI->getTopScreen());
 
+    // Over the HUD's level-end texts only their headline stays.
+    PlayerState* ps = gGame->getUberView(0)->getPlayerState();
+    int bonus = 0;
+    ps->levelComplete(false, bonus);
+    ps->mStatisticsGeode->setNodeMask(~0u);
     endGame(1, true, GUI::kNoHighScore);
+    EXPECT_EQ(0u, ps->mStatisticsGeode->getNodeMask());
+    EXPECT_NE(0u, ps->mGameOverText->getNodeMask());
     EXPECT_EQ(Texts{"Menu"}, selectableTexts(mGUI.get()));
     EXPECT_FLOAT_EQ(-0.2f, mGUI->mMenuButton->mPosition.z());
     mGUI->mMenuButton->doCallback();
