@@ -22,31 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; exit 1; }
-alive() { kill -0 "$pid" 2>/dev/null; }
+source "$(dirname "$0")/common.sh"
 shot() { import -window "$wid" "$shots/flight-$1.png" || fail "no screenshot $1"; }
-# waitcount TEXT N [TENTHS]: waits until the log holds TEXT at least N times.
-waitcount() {
-  for _ in $(seq 1 "${3:-200}"); do
-    local n
-    n=$(grep -c "$1" "$log" 2>/dev/null)
-    [ "${n:-0}" -ge "$2" ] && return 0
-    alive || return 1
-    sleep 0.1
-  done
-  return 1
-}
-press() {
-  for k in "$@"; do
-    xdotool key --window "$wid" "$k"
-    sleep 0.3
-  done
-}
-hold() {
-  xdotool keydown --window "$wid" "$1"
-  sleep "$2"
-  xdotool keyup --window "$wid" "$1"
-}
 
 # A small window draws fast enough on a busy machine; the ship is drawn at
 # its centre.
@@ -78,7 +55,7 @@ until_shot() {
 pid=$!
 waitcount "GUI mode = 2" 1 300 || fail "the menus never came up"
 # The game's window, found once the menus are up.
-wid=$(xdotool search --onlyvisible --name '^Quellvane$' 2>/dev/null | tail -1)
+wid=$(game_window)
 [ -n "$wid" ] || fail "no window"
 
 # "New game" is selected on a fresh configuration; on its screen, Down past

@@ -20,24 +20,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; exit 1; }
-alive() { kill -0 "$pid" 2>/dev/null; }
-waitcount() {
-  for _ in $(seq 1 "${3:-200}"); do
-    local n
-    n=$(grep -c "$1" "$log" 2>/dev/null)
-    [ "${n:-0}" -ge "$2" ] && return 0
-    alive || return 1
-    sleep 0.1
-  done
-  return 1
-}
-press() {
-  for k in "$@"; do
-    xdotool key --window "$wid" "$k"
-    sleep 0.3
-  done
-}
+source "$(dirname "$0")/common.sh"
 # click X Z: a left click at a point of the menu plane (x across, z up;
 # the plane spans -W/H..W/H by -1..1 in this landscape window).
 click() {
@@ -100,7 +83,7 @@ save 1 Bo 0
 "$binary" >"$work/out" 2>&1 &
 pid=$!
 waitcount "GUI mode = 2" 1 300 || fail "the menus never came up"
-wid=$(xdotool search --onlyvisible --name '^Quellvane$' 2>/dev/null | tail -1)
+wid=$(game_window)
 [ -n "$wid" ] || fail "no window"
 sleep 1
 # "Resume game" is selected when the slot holds a game.

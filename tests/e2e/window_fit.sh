@@ -19,16 +19,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; exit 1; }
+source "$(dirname "$0")/common.sh"
 
 "$binary" >"$work/out" 2>&1 &
 pid=$!
-for _ in $(seq 1 600); do
-  grep -q "GUI mode = 2" "$log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || fail "the game ended early"
-  sleep 0.1
-done
-grep -q "GUI mode = 2" "$log" || fail "the menus never came up"
+waitcount "GUI mode = 2" 1 600 || fail "the menus never came up"
 
 wid=$(xdotool search --sync --limit 1 --name '^Quellvane$' 2>/dev/null | head -1)
 [ -n "$wid" ] || fail "no window"
