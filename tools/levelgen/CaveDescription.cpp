@@ -125,9 +125,13 @@ bool CaveDescription::read(std::istream& in)
             std::string option;
             while (words >> option)
             {
-                if (option != "noise" || !readNumber(words, value) || value < 0.0 || value > 0.3)
-                    return fail(line, "a polygon takes only \"noise\" and a share from 0 to 0.3");
-                polygon.noise = value;
+                if (option == "noise" && readNumber(words, value) && value >= 0.0 && value <= 0.3)
+                    polygon.noise = value;
+                else if (option == "depth" && readNumber(words, value) && value >= 10.0 && value <= 1000.0)
+                    polygon.depth = value;
+                else
+                    return fail(line, "a polygon takes \"noise\" with a share from 0 to 0.3 and \"depth\" with a "
+                                      "distance from 10 to 1000");
             }
             mPolygons.push_back(polygon);
             open = &mPolygons.back();

@@ -32,6 +32,7 @@ public:
     {
         Kind kind = OPEN;
         double noise = -1.0; // below 0: the file's noise
+        double depth = -1.0; // below 0: the file's depth
         std::vector<Point> points;
         int line = 0;
     };

@@ -12,7 +12,7 @@ const double kDegToRad = geometry::kPi / 180.0;
 const double kSharpestRock = 95.0 * kDegToRad;
 // How much of the clear distance to the nearest other wall the noise of
 // an edge may use.
-const double kClearanceShare = 0.25;
+const double kClearanceShare = 0.15;
 const int kAttempts = 8;
 
 std::string where(const Vec2& p)
@@ -122,6 +122,7 @@ bool Outline::build(const CaveDescription& cave)
         {
             Ring ring;
             ring.kind = kinds[r];
+            ring.depth = cave.polygons()[r].depth >= 0.0 ? cave.polygons()[r].depth : cave.depth();
             std::vector<int> source;
             const size_t n = input[r].size();
             for (size_t i = 0; i < n; ++i)
@@ -264,6 +265,7 @@ void Outline::bluntSharpRock(Ring& ring, std::vector<int>& source) const
     {
         Ring out;
         out.kind = ring.kind;
+        out.depth = ring.depth;
         std::vector<int> outSource;
         const size_t n = ring.points.size();
         bool changed = false;
@@ -301,6 +303,7 @@ void Outline::bluntSharpRock(Ring& ring, std::vector<int>& source) const
     // the rounded points. Points that round together merge.
     Ring rounded;
     rounded.kind = ring.kind;
+    rounded.depth = ring.depth;
     std::vector<int> roundedSource;
     for (size_t i = 0; i < ring.points.size(); ++i)
     {

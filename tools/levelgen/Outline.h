@@ -19,6 +19,8 @@ public:
         std::vector<Vec2> points;
         // Per edge (from point i to i + 1): laid straight, as something built.
         std::vector<bool> straight;
+        // How deep the fans behind this ring may reach.
+        double depth = 0.0;
     };
 
     struct Edge

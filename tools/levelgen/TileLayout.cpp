@@ -13,9 +13,10 @@ const double kLeastDepth = 0.2;
 const double kLeastWedgeDepth = 0.15;
 const double kRuleDepth = 0.1;
 // A shared apex serves edges within this angle of each other, seen from it.
-const double kWidestFan = 100.0 * kDegToRad;
+const double kWidestFan = 80.0 * kDegToRad;
 // A wedge spans at most this angle at its corner before it is split.
 const double kWidestWedge = 100.0 * kDegToRad;
+// Bends beyond this would curl the tile's band over its neighbours.
 const double kMostBend = 20.0;
 
 std::string where(const Vec2& p)
@@ -32,6 +33,8 @@ double depthBehind(const Vec2& p, const Vec2& a, const Vec2& b)
     return l > 0.0 ? -cross(b - a, p - a) / l : 0.0;
 }
 
+// Whether the triangle keeps out of open space: no outline edge enters it
+// (the fan's own edge a-b may be skipped) and its middle is rock.
 bool trianglesKeepOut(const Outline& outline, const Vec2& a, const Vec2& p, const Vec2& b, bool skipEdgeAB)
 {
     const double minX = std::min({a.x, p.x, b.x}), maxX = std::max({a.x, p.x, b.x});
@@ -168,7 +171,7 @@ bool TileLayout::build(const Outline& outline, const CaveDescription& cave)
                 const Vec2& p = apex[i - 1];
                 const double d = depthBehind(p, a, b);
                 const double angle = geometry::clockwiseAngle(pts[runStart[i - 1]] - p, b - p);
-                if (d >= std::max(0.3 * length, 0.35 * apexDepth[i - 1]) && angle <= kWidestFan &&
+                if (d >= std::max(0.3 * length, 0.6 * apexDepth[i - 1]) && angle <= kWidestFan &&
                     fits(outline, a, p, b) && closes(p, closing))
                 {
                     apex[i] = p;
@@ -187,7 +190,7 @@ bool TileLayout::build(const Outline& outline, const CaveDescription& cave)
                 const Vec2 middle = (a + b) * 0.5;
                 std::vector<Vec2> candidates;
                 std::vector<double> depths;
-                for (double d = cave.depth(); d >= kLeastDepth * length; d *= 0.75)
+                for (double d = outline.rings()[r].depth; d >= kLeastDepth * length; d *= 0.75)
                     depths.push_back(d);
                 depths.push_back(std::max(kLeastDepth * length, 1.0) + 0.2);
                 for (double d : depths)
