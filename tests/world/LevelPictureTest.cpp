@@ -43,6 +43,8 @@ float drawLevel(const std::string& name, float x, float z, float depth, int widt
         ss->addUniform(new osg::Uniform(i == 0 ? "vsDirLight0Vec" : "vsDirLight1Vec", viewSpace));
     }
     ss->addUniform(new osg::Uniform("glowIntensity", 0.0f));
+    // Rock in front hides the tiles' top surfaces behind it, as in the game.
+    ss->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
     ss->setTextureAttributeAndModes(2, gAsset->mTextures[Asset::TEX_AIR].get());
 
     osg::ref_ptr<osgUtil::SceneView> scene = new osgUtil::SceneView;
@@ -51,7 +53,7 @@ float drawLevel(const std::string& name, float x, float z, float depth, int widt
     scene->setSceneData(frame.get());
     scene->setViewport(0, 0, width, height);
     scene->setClearColor(osg::Vec4(0, 0, 0, 1));
-    scene->setProjectionMatrixAsPerspective(kFovY, double(width) / height, 1.0, depth + 2000.0);
+    scene->setProjectionMatrixAsPerspective(kFovY, double(width) / height, 0.5 * depth, depth + 2000.0);
     scene->setViewMatrix(view);
     scene->update();
     scene->cull();
