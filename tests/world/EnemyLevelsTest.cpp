@@ -1,15 +1,19 @@
-// The enemies of the shipped levels: every cannon, flybot and thumper loads
-// at its place and behaves there: cannons fire at a ship that comes near,
-// flybots keep flying, thumpers stand and walk on the level's ground.
+// The enemies and pilots of the shipped levels: every cannon, flybot and
+// thumper loads at its place and behaves there: cannons fire at a ship that
+// comes near, flybots keep flying, thumpers stand and walk on the level's
+// ground, and every pilot finds ground to stand on.
 #include <cmath>
+#include <fstream>
 
 #include <osgDB/FileUtils>
 
 #include "core/Supplier.h"
+#include "core/utility.h"
 #include "support/TestPaths.h"
 #include "world/Cannon.h"
 #include "world/EnemyTestSupport.h"
 #include "world/Flybot.h"
+#include "world/Human.h"
 #include "world/LevelTestSupport.h"
 #include "world/Thumper.h"
 
@@ -65,9 +69,55 @@ public:
         }
     }
 
+    // Every shipped level and the tutorial.
+    static std::vector<std::string> levels()
+    {
+        std::vector<std::string> all = gAsset->mLevels;
+        all.push_back("tutorial.qvl");
+        return all;
+    }
+
     TempDir mConfig;
     std::unique_ptr<DataPath> mPath;
 };
+
+// An entity line of a level file: its type, flags, position and yaw.
+struct Placed
+{
+    std::string type;
+    unsigned flags = 0;
+    osg::Vec3f pos;
+    float yaw = 0.0f;
+};
+
+std::vector<Placed> placedIn(const std::string& level)
+{
+    std::ifstream in(osgDB::findDataFile(level).c_str());
+    std::vector<Placed> out;
+    std::string line;
+    bool entities = false;
+    while (std::getline(in, line))
+    {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "vertices" || first == "tiles" || first == "decorations" || first == "events")
+            entities = false;
+        else if (first == "entities")
+            entities = true;
+        else if (entities)
+        {
+            Placed p;
+            p.type = first;
+            std::string name;
+            words >> p.flags;
+            readBetween(words, name, '{', '}');
+            words >> p.pos.x() >> p.pos.y() >> p.pos.z() >> p.yaw;
+            out.push_back(p);
+        }
+    }
+    return out;
+}
 
 bool finite(const osg::Vec3f& v)
 {
@@ -77,31 +127,40 @@ bool finite(const osg::Vec3f& v)
 
 TEST_F(EnemyLevels, EveryLevelHasItsEnemiesWhereItsFileSays)
 {
-    struct Count
+    for (const std::string& level : levels())
     {
-        const char* level;
-        unsigned cannons, flybots, thumpers;
-    } counts[] = {{"level01.qvl", 3, 0, 0}, {"level02.qvl", 0, 3, 0}, {"level03.qvl", 3, 0, 2},
-                  {"level04.qvl", 5, 3, 2}, {"level05.qvl", 3, 3, 2}, {"tutorial.qvl", 1, 0, 0}};
-    for (const Count& c : counts)
-    {
-        SCOPED_TRACE(c.level);
-        load(c.level);
-        EXPECT_EQ(find<Cannon>().size(), c.cannons);
-        EXPECT_EQ(find<Flybot>().size(), c.flybots);
-        EXPECT_EQ(find<Thumper>().size(), c.thumpers);
+        SCOPED_TRACE(level);
+        unsigned cannons = 0, flybots = 0, thumpers = 0;
+        std::vector<Placed> placedCannons;
+        for (const Placed& p : placedIn(level))
+        {
+            if (!(p.flags & ENTITY_SINGLE))
+                continue;
+            cannons += p.type == "cannon" ? 1 : 0;
+            flybots += p.type == "flybot" ? 1 : 0;
+            thumpers += p.type == "thumper" ? 1 : 0;
+            if (p.type == "cannon")
+                placedCannons.push_back(p);
+        }
+        load(level);
+        EXPECT_EQ(find<Cannon>().size(), cannons);
+        EXPECT_EQ(find<Flybot>().size(), flybots);
+        EXPECT_EQ(find<Thumper>().size(), thumpers);
+        // Cannons never move: each stands where its line puts it, turned as it says.
+        for (const Placed& p : placedCannons)
+        {
+            bool found = false;
+            for (Cannon* c : find<Cannon>())
+                found = found || ((c->mPos - p.pos).length() < 1e-3f && std::fabs(c->mYaw - p.yaw) < 1e-3f &&
+                                  c->mHealth == 25.0f);
+            EXPECT_TRUE(found) << p.pos.x() << " " << p.pos.z();
+        }
     }
-    load("level01.qvl");
-    std::vector<Cannon*> cannons = find<Cannon>();
-    ASSERT_EQ(cannons.size(), 3u);
-    EXPECT_EQ(cannons[1]->mPos, osg::Vec3f(0, 0, 340));
-    EXPECT_FLOAT_EQ(cannons[1]->mYaw, 180.0f);
-    EXPECT_FLOAT_EQ(cannons[1]->mHealth, 25.0f);
 }
 
 TEST_F(EnemyLevels, CannonsFireAtAShipThatComesNear)
 {
-    for (const char* level : {"level01.qvl", "level03.qvl", "level04.qvl", "level05.qvl"})
+    for (const std::string& level : levels())
     {
         SCOPED_TRACE(level);
         load(level);
@@ -125,7 +184,7 @@ TEST_F(EnemyLevels, CannonsFireAtAShipThatComesNear)
 
 TEST_F(EnemyLevels, FlybotsAndThumpersMoveSanelyInTheirLevels)
 {
-    for (const char* level : {"level02.qvl", "level03.qvl", "level04.qvl", "level05.qvl"})
+    for (const std::string& level : levels())
     {
         SCOPED_TRACE(level);
         load(level);
@@ -160,6 +219,28 @@ TEST_F(EnemyLevels, FlybotsAndThumpersMoveSanelyInTheirLevels)
             }
             ASSERT_GT(n, 0);
             EXPECT_NEAR(height / n, 2.5f, 1.0f);
+        }
+    }
+}
+
+TEST_F(EnemyLevels, EveryPilotStandsOnGround)
+{
+    for (const std::string& level : levels())
+    {
+        SCOPED_TRACE(level);
+        load(level);
+        QV_REQUIRE_COLLISIONS();
+        for (Human* h : find<Human>())
+        {
+            SCOPED_TRACE(h->getName());
+            const osg::Vec3f start = h->mPos;
+            step(h, 60 * 3);
+            ASSERT_TRUE(h->isInPlay()) << "a pilot came to harm on its own";
+            EXPECT_TRUE(finite(h->mPos));
+            // On ground the fall clock keeps restarting; a pilot placed in
+            // the air or in the rock would be falling by now.
+            EXPECT_GT(h->mFallTimer, 0.0f) << start.x() << " " << start.z();
+            EXPECT_LT((h->mPos - start).length(), 40.0f);
         }
     }
 }

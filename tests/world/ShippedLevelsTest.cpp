@@ -1,12 +1,18 @@
 // The shipped levels: each loads without a warning in every kind of game
-// it is played in, has a start and an exit, and names only vertices,
-// lights, models, materials, textures, sounds and entities that exist.
+// it is played in, has a start and an exit, says what it is, and names only
+// vertices, lights, models, materials, textures, sounds and entities that
+// exist. Over the set: every event and every kind of entity is used, two
+// levels pull to a planet, one is a giant, and the terrain runs along the
+// axes only where something was built.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include <osgDB/FileUtils>
 
+#include "core/Supplier.h"
 #include "core/utility.h"
 #include "support/TestPaths.h"
 #include "world/LevelTestSupport.h"
@@ -78,9 +84,9 @@ std::vector<std::string> words(const std::string& text)
 }
 } // namespace
 
-TEST_F(ShippedLevels, TheListNamesFiveOrMoreLevelsButNotTheTutorial)
+TEST_F(ShippedLevels, TheListNamesTenOrMoreLevelsButNotTheTutorial)
 {
-    ASSERT_GE(gAsset->mLevels.size(), 5u);
+    ASSERT_GE(gAsset->mLevels.size(), 10u);
     EXPECT_EQ(gAsset->mLevels.end(), std::find(gAsset->mLevels.begin(), gAsset->mLevels.end(), "tutorial.qvl"));
     for (const std::string& level : levels())
         EXPECT_FALSE(osgDB::findDataFile(level).empty()) << level;
@@ -228,7 +234,7 @@ TEST_F(ShippedLevels, TheSetUsesEveryEventAndGrowsToARadialGiant)
 {
     std::set<int> causes, actions;
     float largest = 0.0f;
-    bool radial = false;
+    int radial = 0;
     for (const std::string& level : levels())
     {
         const LevelText text = readLevelText(level);
@@ -246,12 +252,112 @@ TEST_F(ShippedLevels, TheSetUsesEveryEventAndGrowsToARadialGiant)
         Loader loader;
         ASSERT_TRUE(loader.load(osgDB::findDataFile(level)));
         largest = std::max(largest, std::max(loader.mMaxX - loader.mMinX, loader.mMaxZ - loader.mMinZ));
-        radial = radial || gGame->mGravityMode == 1;
+        radial += gGame->mGravityMode == 1 ? 1 : 0;
     }
     EXPECT_EQ(12u, causes.size());
     EXPECT_EQ(12u, actions.size());
     EXPECT_EQ(0u, causes.count(0));
     EXPECT_EQ(0u, actions.count(0));
-    EXPECT_GE(largest, 2000.0f);
-    EXPECT_TRUE(radial);
+    EXPECT_GE(largest, 4000.0f);
+    EXPECT_GE(radial, 2);
+}
+
+TEST_F(ShippedLevels, EveryLevelSaysWhatItIs)
+{
+    std::set<std::string> names;
+    for (const std::string& level : levels())
+    {
+        SCOPED_TRACE(level);
+        std::ifstream in(osgDB::findDataFile(level).c_str());
+        std::string first;
+        ASSERT_TRUE(static_cast<bool>(std::getline(in, first)));
+        // A sentence of its own on the first line, which the reader skips.
+        const std::vector<std::string> w = words(first);
+        ASSERT_GE(w.size(), 5u) << first;
+        EXPECT_EQ('.', first.back()) << first;
+        const std::set<std::string> keys = {"level_name", "bonus", "format", "terrain_material",
+                                            "cross_section_texture", "gravity_accel", "ambient_light",
+                                            "directional_light", "optional_tokens", "vertices"};
+        EXPECT_EQ(0u, keys.count(w[0])) << "the first line is a key: " << first;
+        freshGame(1);
+        Loader loader;
+        ASSERT_TRUE(loader.load(osgDB::findDataFile(level)));
+        EXPECT_FALSE(gGame->mLevelName.empty());
+        EXPECT_TRUE(names.insert(gGame->mLevelName).second) << gGame->mLevelName << " names two levels";
+    }
+}
+
+// The share of tiles whose edge (vertex a to vertex b) lies within 5 degrees
+// of horizontal or vertical: rock is ragged, and only built things (pads,
+// door frames) run straight.
+TEST_F(ShippedLevels, TheTerrainRunsStraightOnlyWhereSomethingWasBuilt)
+{
+    size_t all = 0, straight = 0;
+    for (const std::string& level : levels())
+    {
+        SCOPED_TRACE(level);
+        const LevelText text = readLevelText(level);
+        std::vector<osg::Vec2f> vertices;
+        for (const std::string& line : text.sections.at("vertices"))
+        {
+            std::istringstream in(line);
+            osg::Vec2f v;
+            in >> v.x() >> v.y();
+            vertices.push_back(v);
+        }
+        size_t tiles = 0, aligned = 0;
+        for (const std::string& line : text.sections.at("tiles"))
+        {
+            std::istringstream in(line);
+            std::string model;
+            size_t a = 0, apex = 0, b = 0;
+            in >> model >> a >> apex >> b;
+            const osg::Vec2f d = vertices.at(b) - vertices.at(a);
+            const float degrees = std::fmod(std::fabs(std::atan2(d.y(), d.x())) * 57.29578f, 90.0f);
+            ++tiles;
+            aligned += (degrees <= 5.0f || degrees >= 85.0f) ? 1 : 0;
+        }
+        ASSERT_GT(tiles, 0u);
+        bool flat = false;
+        for (const std::string& key : text.keys)
+            flat = flat || (words(key)[0] == "format" && words(key).size() > 1 && words(key)[1][0] == 'f');
+        if (flat)
+        {
+            EXPECT_LE(aligned * 2, tiles) << aligned << " of " << tiles << " tiles run along the axes";
+        }
+        all += tiles;
+        straight += aligned;
+    }
+    EXPECT_LE(straight * 3, all) << straight << " of " << all << " tiles run along the axes";
+}
+
+TEST_F(ShippedLevels, EveryKindOfEntityAppearsInTwoLevels)
+{
+    // Each kind a level line can place: a name in the registry's table whose
+    // pool hands out an entity. Two are left out: the players' own ships,
+    // which the game places, and the particle emitter, which a level line
+    // accepts but which reads nothing and so emits nothing.
+    std::map<std::string, int> levelsWith;
+    for (const auto& entry : gAsset->mTypeNames.mForward)
+    {
+        Entity* e = Supplier::instance()->get(entry.first);
+        if (e && entry.second != "ownship" && entry.second != "particleemitter")
+            levelsWith[entry.second] = 0;
+        Supplier::instance()->release(e);
+    }
+    ASSERT_GE(levelsWith.size(), 14u);
+    for (const std::string& level : gAsset->mLevels)
+    {
+        std::set<std::string> kinds;
+        const LevelText text = readLevelText(level);
+        for (const std::string& line : text.sections.at("entities"))
+            kinds.insert(words(line)[0]);
+        for (const std::string& kind : kinds)
+        {
+            if (levelsWith.count(kind))
+                ++levelsWith[kind];
+        }
+    }
+    for (const auto& kind : levelsWith)
+        EXPECT_GE(kind.second, 2) << kind.first;
 }
