@@ -376,6 +376,7 @@ void GUI::updateTitleCard()
 void GUI::message(std::string text)
 {
     mMessageText->mText->setText(text);
+    mMessageFit = -1.0f;
     if (text.empty())
         return;
     mMessageGrow_ms = 0;
@@ -383,6 +384,24 @@ void GUI::message(std::string text)
     // Off the play screen the message waits; entering play puts it back.
     if (getTopScreen() == SCREEN_PLAY && !mDecorations->containsNode(mMessageText.get()))
         mDecorations->addChild(mMessageText.get());
+}
+
+float GUI::messageFit()
+{
+    // A long line at full size would run off both sides of a narrow view:
+    // such a message is set smaller, so that it spans at most 95% of it.
+    if (mMessageFit < 0.0f)
+    {
+        osgText::Text* text = mMessageText->mText.get();
+        const float size = text->getCharacterHeight();
+        text->setCharacterSize(kMessageSize);
+        const osg::BoundingBox box = text->getBoundingBox();
+        text->setCharacterSize(size);
+        const float width = box.valid() ? box.xMax() - box.xMin() : 0.0f;
+        const float room = 0.95f * static_cast<float>(mViewBounds[1] - mViewBounds[0]);
+        mMessageFit = width > room ? room / width : 1.0f;
+    }
+    return mMessageFit;
 }
 
 std::string GUI::getMessage() const
@@ -397,7 +416,7 @@ void GUI::updateMessage()
     if (mMessageGrow_ms <= 999)
         mMessageGrow_ms += 8 * gFrameTime_ms;
     const float s = mMessageGrow_ms < 1000 ? mMessageGrow_ms / 1000.0f : 1.0f;
-    mMessageText->mText->setCharacterSize(0.08f * s);
+    mMessageText->mText->setCharacterSize(kMessageSize * messageFit() * s);
     mMessageTime_ms -= gFrameTime_ms;
     const float t = mMessageTime_ms / 1000.0f;
     const float fade = t < 1.0f ? t : 1.0f;
@@ -475,6 +494,7 @@ void GUI::setViewport(int x, int y, int width, int height)
                                                      0.05 * mViewBounds[2], 0.05 * mViewBounds[3], 0.1, 503.0));
     if (mRoot->containsNode(mFadeBox.get()))
         mFadeBox->set(mViewBounds[0], mViewBounds[1], mViewBounds[2], mViewBounds[3]);
+    mMessageFit = -1.0f;
     setCornerPositions();
 }
 

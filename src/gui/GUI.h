@@ -315,6 +315,10 @@ public:
     osg::ref_ptr<TextWidget> mMessageText;
     int mMessageGrow_ms = 0;
     int mMessageTime_ms = 0;
+    // The message line's full character size, and the share of it that lets
+    // the current message fit the view (negative: to be measured).
+    static constexpr float kMessageSize = 0.08f;
+    float mMessageFit = -1.0f;
 
     // ---- selection and events
     int mSelected = -1;
@@ -454,6 +458,7 @@ private:
     void updateEndScreenDelay();
     void updateTitleCard();
     void updateMessage();
+    float messageFit();
     void updateHighScoreReveal();
     void setCornerPositions();
 

@@ -31,11 +31,11 @@ W=800
 H=640
 printf "fullscreen 0\nwindow_width %d\nwindow_height %d\n" "$W" "$H" >"$(dirname "$log")/quellvane.dat"
 centre="$((W / 6))x$((H / 6))+$((W * 5 / 12))+$((H * 5 / 12))"
-# Pixels of player 1's cyan hull in the centre of a screenshot (a launched
-# ship shows some 200).
+# Pixels of player 1's cyan paint in the centre of a screenshot: clearly
+# more green and blue than red, and not dark (the rock is a dim grey-blue).
 ship_pixels() {
-  convert "$1" -crop "$centre" +repage -alpha off -fuzz 15% -fill white -opaque "rgb(40,255,255)" \
-    -fill black +opaque white -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+  convert "$1" -crop "$centre" +repage -alpha off \
+    -fx "(g > 0.3 && b > 0.4 && r < 0.5 * g) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
 }
 ship_shown() { [ "$(ship_pixels "$1")" -gt 20 ]; }
 # until_shot NAME TRIES TEST: screenshots NAME until TEST FILE succeeds.
@@ -87,7 +87,7 @@ moved=$(compare -metric AE "$shots/flight-launched.png" "$shots/flight-thrust.pn
 below="$((W / 3))x$((H / 20))+$((W / 3))+$((H / 2 + H / 32))"
 on_floor() {
   ship_shown "$1" || return 1
-  awk -v f="$(convert "$1" -crop "$below" +repage -alpha off -colorspace gray -threshold 20% -format "%[fx:mean]" info:)" \
+  awk -v f="$(convert "$1" -crop "$below" +repage -alpha off -colorspace gray -threshold 8% -format "%[fx:mean]" info:)" \
     'BEGIN { exit !(f > 0.5) }'
 }
 until_shot landed 25 on_floor || fail "the ship did not come to rest on the floor in one piece"

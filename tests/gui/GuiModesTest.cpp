@@ -197,6 +197,23 @@ TEST_F(GuiModesTest, MessagesGrowFadeAndWaitOffThePlayScreen)
     EXPECT_FALSE(decorated(mGUI->mMessageText.get()));
 }
 
+TEST_F(GuiModesTest, ALongMessageIsSetSmallerToFitANarrowView)
+{
+    mGUI->setViewport(0, 0, 1280, 1024);
+    mGUI->setMode(3);
+    mGUI->message("Three pilots wait in these caves. Land beside each one to take him aboard, then find the exit.");
+    frames(5, 25);
+    const float height = mGUI->mMessageText->mText->getCharacterHeight();
+    const osg::BoundingBox box = mGUI->mMessageText->mText->getBoundingBox();
+    EXPECT_LT(height, 0.08f);
+    EXPECT_LE(box.xMax() - box.xMin(), 0.95f * 2.5f + 1e-3f);
+    // A short one keeps the full size, also after the view changed.
+    mGUI->setViewport(0, 0, 1920, 1080);
+    mGUI->message("Go");
+    frames(5, 25);
+    EXPECT_NEAR(0.08f, mGUI->mMessageText->mText->getCharacterHeight(), 1e-6f);
+}
+
 TEST_F(GuiModesTest, TheEndScreenComesTwoSecondsIntoModeFive)
 {
     mGUI->setMode(3);

@@ -229,7 +229,7 @@ TEST_F(EnemyLevels, EveryPilotStandsOnGround)
     {
         SCOPED_TRACE(level);
         load(level);
-        QV_REQUIRE_COLLISIONS();
+        QV_ASSERT_COLLISIONS();
         for (Human* h : find<Human>())
         {
             SCOPED_TRACE(h->getName());
