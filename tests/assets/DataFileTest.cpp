@@ -463,3 +463,37 @@ TEST(ZipReader, DamagedEntriesLeaveNoFileBehind)
     std::fclose(out);
     EXPECT_EQ(CloseZipU(hz), ZR_OK);
 }
+
+TEST(ZipReader, AnEntryCountTheDirectoryDoesNotHoldIsNotBelieved)
+{
+    // Found by fuzzing: an end record alone that claims 65535 entries. A walk
+    // over the claimed entries took half a second.
+    const char claim[] = " PK\x05\x06\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00";
+    CaptureLog log;
+    HZIP hz = OpenZip(claim, sizeof(claim) - 1, nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ZIPENTRY count;
+    ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+    EXPECT_EQ(count.index, 0);
+    EXPECT_EQ(log.count("claims 65535 entries but holds 0"), 1);
+    ZIPENTRY e;
+    EXPECT_EQ(GetZipItem(hz, 0, &e), ZR_ARGS);
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+
+    // A real archive whose end record claims more keeps the entries it has.
+    TempDir dir;
+    const std::string path = dir.file("two.zip");
+    makeZip(path, {{"a.txt", "first", false}, {"b.txt", "second", true}});
+    std::string bytes = readWholeFile(path);
+    const size_t end = bytes.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    bytes[end + 8] = bytes[end + 10] = '\xfd';
+    bytes[end + 9] = bytes[end + 11] = '\xff';
+    hz = OpenZip(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+    EXPECT_EQ(count.index, 2);
+    ASSERT_EQ(GetZipItem(hz, 1, &e), ZR_OK);
+    EXPECT_STREQ(e.name, "b.txt");
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+}
