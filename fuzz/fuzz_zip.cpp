@@ -1,11 +1,16 @@
 // A zip archive held in memory: every entry listed, found again by its
-// name, inflated whole into a buffer of its stated size as the data file
-// access does, and again in small pieces.
+// name, inflated whole into a buffer of its stated size and again in small
+// pieces; then each entry read the way the data files are, through a
+// "fuzz.zip/<entry>" path.
 #include "FuzzTargets.h"
+#include "FuzzWorld.h"
 
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "assets/Asset.h"
 #include "assets/TUnzip.h"
 
 namespace
@@ -16,9 +21,11 @@ const unsigned int kReadLimit = 4u * 1024 * 1024;
 
 int fuzzZip(const uint8_t* data, size_t size)
 {
+    FuzzWorld& world = FuzzWorld::get();
     HZIP zip = OpenZip(data, static_cast<unsigned int>(size), nullptr);
     if (!zip)
         return 0;
+    std::vector<std::string> names;
     ZIPENTRY all;
     if (GetZipItem(zip, -1, &all) == ZR_OK)
     {
@@ -28,10 +35,11 @@ int fuzzZip(const uint8_t* data, size_t size)
             ZIPENTRY entry;
             if (GetZipItem(zip, i, &entry) != ZR_OK)
                 continue;
+            names.push_back(entry.name);
             int found = -1;
             ZIPENTRY again;
             FindZipItem(zip, entry.name, true, &found, &again);
-            if (entry.uncompressedSize >= 0 && entry.uncompressedSize <= kMaxZipEntrySize)
+            if (isZipEntrySizePlausible(entry))
             {
                 // Left uninitialised like the game's buffer: only what the
                 // entry really inflates to is touched.
@@ -51,6 +59,13 @@ int fuzzZip(const uint8_t* data, size_t size)
         }
     }
     CloseZipU(zip);
+
+    const std::string path = world.write("fuzz.zip", data, size);
+    for (const std::string& name : names)
+    {
+        std::stringstream text;
+        Asset::openFileForLoading(path + "/" + name, text);
+    }
     return 0;
 }
 

@@ -104,6 +104,13 @@ const char* cleanZipEntryName(const char* stored)
     }
 }
 
+bool isZipEntrySizePlausible(const ZIPENTRY& entry)
+{
+    return entry.uncompressedSize >= 0 && entry.uncompressedSize <= kMaxZipEntrySize && entry.compressedSize >= 0 &&
+           static_cast<long long>(entry.uncompressedSize) <=
+               static_cast<long long>(entry.compressedSize) * kMaxZipExpansion;
+}
+
 TUnzip::TUnzip(const char* password)
 {
     if (password)
