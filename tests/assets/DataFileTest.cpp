@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -534,4 +535,42 @@ TEST(ZipReader, AnEntryCountTheDirectoryDoesNotHoldIsNotBelieved)
     ASSERT_EQ(GetZipItem(hz, 1, &e), ZR_OK);
     EXPECT_STREQ(e.name, "b.txt");
     EXPECT_EQ(CloseZipU(hz), ZR_OK);
+}
+
+TEST(ZipReader, DamagedDirectoriesInFilesAreReadWithoutEndlessSystemCalls)
+{
+    // Found by fuzzing: directory entries whose extra fields run far past
+    // the end of a 211-byte file. minizip walks such a field four bytes at a
+    // time, and every step past the end of a file was a seek and a read:
+    // thirteen thousand system calls for each entry looked up.
+    const char found[] =
+    "\x50\x4b\x03\x04\x0a\x00\x00\x00\x00\x00\x70\x4c\x89\x5d\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x04\x00\x00\x00\x64\x69\x3b\x2f\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x70\x4c\x89\x5d\x68\x02\x31\x66"
+    "\x0c\x00\x00\x00\x1e\x00\x00\x00\x09\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x74\x78\x74\xcb\x48\xcd\xc9\xc9"
+    "\x57\xc8\xc0\x4e\x72\x41\x00\x50\x4b\x01\x02\x1e\x03\x0a\x00\x00\x00\x00\x00\x70\x4c\x89\x5d\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\xed\x41\x00\x00\x00"
+    "\x00\x2f\x2e\x2e\x2f\x50\x4b\x01\x02\x1e\x03\x14\x00\x31\x66\x0c\x00\x00\x00\x1e\x00\x00\x00\x09\x00\x00"
+    "\x00\x00\x00\x00\x00\x01\x00\x00\x00\xa4\x81\x22\x00\x00\x00\x64\x2f\x2e\x2e\x5c\x2e\x2e\x5c\x74\x50\x4b"
+    "\x05\x06\x00\x00\x00\x2e\x5c\x74\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00\x69\x00\x00\x00\x55\x00"
+    "\x00\x00\x00";
+    TempDir dir;
+    const std::string zip = dir.write("found.zip", std::string(found, sizeof(found) - 1));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+    {
+        HZIP hz = OpenZip(zip.c_str(), nullptr);
+        ASSERT_TRUE(IsZipHandleU(hz));
+        ZIPENTRY count;
+        ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+        for (int e = 0; e < count.index; ++e)
+        {
+            ZIPENTRY entry;
+            GetZipItem(hz, e, &entry);
+            int index = -1;
+            FindZipItem(hz, entry.name, false, &index, &entry);
+        }
+        CloseZipU(hz);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 0.25);
 }
