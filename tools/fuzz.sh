@@ -4,9 +4,12 @@
 #   tools/fuzz.sh [target] [seconds]     (default: all, 600 seconds each)
 # New inputs go to build-fuzz/corpus/<target>/ (the committed corpus in
 # fuzz/corpus/ stays as it is); crashes, leaks, slow and huge inputs are
-# written to build-fuzz/findings/<target>/. Fold new inputs into the
-# committed corpus with:
-#   build-fuzz/fuzz/fuzz_<target> -merge=1 fuzz/corpus/<target> build-fuzz/corpus/<target>
+# written to build-fuzz/findings/<target>/. The committed corpus is the
+# minimum that covers every edge both reach (hit counts left aside, which
+# keeps it to a few hundred files), plus the inputs of past findings:
+#   mkdir /tmp/m && build-fuzz/fuzz/fuzz_<target> -merge=1 -use_counters=0 \
+#     /tmp/m fuzz/corpus/<target> build-fuzz/corpus/<target>
+# then /tmp/m replaces fuzz/corpus/<target>, keeping its found-* files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
