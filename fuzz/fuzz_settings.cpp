@@ -43,6 +43,7 @@ int fuzzSettings(const uint8_t* data, size_t size)
     for (int& device : gGUI->mDeviceMap)
         device = -1;
     gGUI->setAVDefaults();
+    gGUI->setAntiAliasing(0);
     gGUI->mHUDSlider->setValue(0);
     gGUI->mDifficultyChoice->setValue(0);
     gGUI->mStatisticsChoice->setValue(0);
