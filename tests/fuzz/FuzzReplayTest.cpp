@@ -46,8 +46,13 @@ void replay(const std::string& target, FuzzEntry entry)
     {
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Twice: the second read must not differ for what the first left
+        // behind, and only it is timed (the first may load a model reader or
+        // build the first object of a kind).
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        entry(data, bytes.size());
         const auto start = std::chrono::steady_clock::now();
-        entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        entry(data, bytes.size());
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         log.str(std::string());
         EXPECT_LT(took.count(), kSlowInputSeconds) << file;
