@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libgl-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
   fonts-liberation2 zip unzip
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

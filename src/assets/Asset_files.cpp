@@ -83,9 +83,13 @@ ArchiveResult readArchiveEntry(const std::string& path, const char* caller, char
         return ArchiveResult::NotContained;
     }
 
-    // A damaged entry header, or a stated size beyond reason, is a failed
+    // A damaged entry header, or a stated size beyond reason (more than we
+    // inflate, or more than its compressed bytes can give), is a failed
     // unzip, not an allocation request.
-    bool ok = found == ZR_OK && entry.uncompressedSize >= 0 && entry.uncompressedSize <= kMaxZipEntrySize;
+    bool ok = found == ZR_OK && isZipEntrySizePlausible(entry);
+    if (found == ZR_OK && !ok)
+        std::cout << caller << "\"" << path << "\" claims " << entry.uncompressedSize << " bytes from "
+                  << entry.compressedSize << " compressed" << std::endl;
     if (ok)
     {
         buffer = new (std::nothrow) char[entry.uncompressedSize > 0 ? entry.uncompressedSize : 1];

@@ -8,6 +8,7 @@
 
 #include <osgDB/FileUtils>
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -63,6 +64,15 @@ void Asset::readModelsList(std::istream& in)
         if (!(words >> name >> file))
         {
             std::cout << "Cannot parse models file line:  " << line << std::endl;
+            continue;
+        }
+        // A control character (a NUL above all) names no file the list can
+        // mean; the model readers would look the name up cut short at the
+        // NUL, open the data directory itself, and leak when reading it fails.
+        if (std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        {
+            std::cout << "Models file line names no file:  " << line << std::endl;
+            mModels[name] = mModels["dummy"];
             continue;
         }
         loadNode(name, file);

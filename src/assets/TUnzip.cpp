@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <strings.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -103,6 +104,13 @@ const char* cleanZipEntryName(const char* stored)
     }
 }
 
+bool isZipEntrySizePlausible(const ZIPENTRY& entry)
+{
+    return entry.uncompressedSize >= 0 && entry.uncompressedSize <= kMaxZipEntrySize && entry.compressedSize >= 0 &&
+           static_cast<long long>(entry.uncompressedSize) <=
+               static_cast<long long>(entry.compressedSize) * kMaxZipExpansion;
+}
+
 TUnzip::TUnzip(const char* password)
 {
     if (password)
@@ -137,7 +145,18 @@ ZRESULT TUnzip::open(LUFILE* source)
         return ZR_NOFILE;
     }
     mArchive = uf;
-    mNumEntries = static_cast<long>(info.number_entry);
+    // The end record's count is only a claim: a damaged archive may promise
+    // tens of thousands of entries it does not hold, and a walk over them by
+    // index would step through the directory again for each. The count is
+    // what the directory really holds.
+    const unsigned long long stated = info.number_entry;
+    long held = 0;
+    for (int r = unzGoToFirstFile(uf); r == UNZ_OK && static_cast<unsigned long long>(held) < stated;
+         r = unzGoToNextFile(uf))
+        ++held;
+    if (static_cast<unsigned long long>(held) != stated)
+        std::cout << "TUnzip - the archive claims " << stated << " entries but holds " << held << std::endl;
+    mNumEntries = held;
 
     char cwd[1024];
     mBaseDir = getcwd(cwd, sizeof(cwd) - 1) ? cwd : ".";

@@ -38,6 +38,9 @@ enum : ZRESULT
 
 // The largest entry we agree to inflate, into memory or to a file.
 constexpr long kMaxZipEntrySize = 256L * 1024 * 1024;
+// Deflate turns one stored byte into at most about 1032; an entry that
+// claims more than that of its compressed size is damaged.
+constexpr long kMaxZipExpansion = 1032;
 
 struct ZIPENTRY
 {
@@ -85,6 +88,10 @@ ZRESULT SetUnzipBaseDir(HZIP hz, const char* dir);
 ZRESULT CloseZipU(HZIP hz);
 unsigned int FormatZipMessageU(ZRESULT code, char* buffer, unsigned int length);
 bool IsZipHandleU(HZIP hz);
+
+// Whether an entry's stated size is one its compressed bytes can give and
+// we agree to inflate: a buffer of that size may then be made for it.
+bool isZipEntrySizePlausible(const ZIPENTRY& entry);
 
 // Applies the archive-name cleaning rule (drive prefixes, leading
 // separators, "/../" jumps) and returns a pointer into `stored`.

@@ -17,6 +17,8 @@ struct LUFILE
 
     // A memory block, not owned: it must outlive the reader.
     const unsigned char* data = nullptr;
+    // The archive's length and the position in it, of a memory block or a
+    // file that can seek (its length is taken when it is opened).
     unsigned long long length = 0;
     unsigned long long pos = 0;
 };

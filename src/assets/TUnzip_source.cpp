@@ -17,7 +17,13 @@ LUFILE* lufopenFile(FILE* file, bool mustClose)
     // A pipe has no position; minizip cannot read its directory then, but
     // the failure comes from the first seek, not from here.
     const long long here = ftello(file);
-    source->canSeek = here >= 0 && fseeko(file, static_cast<off_t>(here), SEEK_SET) == 0;
+    source->canSeek = here >= 0 && fseeko(file, 0, SEEK_END) == 0;
+    if (source->canSeek)
+    {
+        const long long end = ftello(file);
+        source->canSeek = end >= here && fseeko(file, static_cast<off_t>(here), SEEK_SET) == 0;
+        source->length = source->canSeek ? static_cast<unsigned long long>(end - here) : 0;
+    }
     source->start = source->canSeek ? here : 0;
     return source;
 }
@@ -56,9 +62,18 @@ voidpf ZCALLBACK lufOpen(voidpf, const void* source, int mode)
 uLong ZCALLBACK lufRead(voidpf, voidpf stream, void* buffer, uLong size)
 {
     LUFILE* source = static_cast<LUFILE*>(stream);
-    if (source->isFile)
+    if (source->isFile && !source->canSeek)
         return static_cast<uLong>(std::fread(buffer, 1, size, source->file));
     const unsigned long long left = source->pos < source->length ? source->length - source->pos : 0;
+    if (source->isFile)
+    {
+        // Reads past the end stop here: minizip keeps reading a damaged
+        // directory's fields after a failure, and each read at the end of a
+        // file would be a system call.
+        const size_t n = std::fread(buffer, 1, static_cast<size_t>(size < left ? size : left), source->file);
+        source->pos += n;
+        return static_cast<uLong>(n);
+    }
     const unsigned long long n = size < left ? size : left;
     std::memcpy(buffer, source->data + source->pos, static_cast<size_t>(n));
     source->pos += n;
@@ -75,10 +90,7 @@ ZPOS64_T ZCALLBACK lufTell(voidpf, voidpf stream)
     LUFILE* source = static_cast<LUFILE*>(stream);
     if (!source->isFile)
         return source->pos;
-    if (!source->canSeek)
-        return static_cast<ZPOS64_T>(-1);
-    const long long here = ftello(source->file);
-    return here < source->start ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(here - source->start);
+    return source->canSeek ? source->pos : static_cast<ZPOS64_T>(-1);
 }
 
 long ZCALLBACK lufSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
@@ -86,24 +98,8 @@ long ZCALLBACK lufSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     LUFILE* source = static_cast<LUFILE*>(stream);
     // minizip passes offsets unsigned; relative ones may mean negative.
     const long long delta = static_cast<long long>(offset);
-    if (source->isFile)
-    {
-        if (!source->canSeek)
-            return -1;
-        switch (origin)
-        {
-        case ZLIB_FILEFUNC_SEEK_SET:
-            if (delta < 0)
-                return -1;
-            return fseeko(source->file, static_cast<off_t>(source->start + delta), SEEK_SET) == 0 ? 0 : -1;
-        case ZLIB_FILEFUNC_SEEK_CUR:
-            return fseeko(source->file, static_cast<off_t>(delta), SEEK_CUR) == 0 ? 0 : -1;
-        case ZLIB_FILEFUNC_SEEK_END:
-            return fseeko(source->file, static_cast<off_t>(delta), SEEK_END) == 0 ? 0 : -1;
-        default:
-            return -1;
-        }
-    }
+    if (source->isFile && !source->canSeek)
+        return -1;
     long long target;
     switch (origin)
     {
@@ -113,6 +109,11 @@ long ZCALLBACK lufSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     default: return -1;
     }
     if (target < 0 || static_cast<unsigned long long>(target) > source->length)
+        return -1;
+    // A file moves only when the position changes: a seek costs a system
+    // call and drops what the stream had buffered.
+    if (source->isFile && static_cast<unsigned long long>(target) != source->pos &&
+        fseeko(source->file, static_cast<off_t>(source->start + target), SEEK_SET) != 0)
         return -1;
     source->pos = static_cast<unsigned long long>(target);
     return 0;

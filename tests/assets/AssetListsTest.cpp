@@ -87,6 +87,21 @@ TEST(AssetLists, ModelsLinesAndComments)
     EXPECT_EQ(r.asset.getModel("unknown"), r.asset.getModel("dummy"));
 }
 
+TEST(AssetLists, ModelFileNamesWithControlCharactersAreRefused)
+{
+    // Found by fuzzing: a file name holding NULs made the model reader open
+    // the data directory and leak (the sanitizer build reports it at exit).
+    Registry r;
+    CaptureLog log;
+    std::istringstream list(std::string("ice \0\0`p\0\4-%rain.osgt\nbell x\tb.osg\n", 30));
+    r.asset.readModelsList(list);
+    EXPECT_EQ(r.asset.getModel("ice"), r.asset.getModel("dummy"));
+    EXPECT_TRUE(r.asset.doesModelExist("ice"));
+    EXPECT_EQ(log.count("Models file line names no file:  ice "), 1);
+    // A tab separates words: that line is an ordinary one.
+    EXPECT_EQ(log.count("names no file:  bell"), 0);
+}
+
 TEST(AssetLists, ModelNamesStepThroughTheSortedTableAndWrap)
 {
     Registry r;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +223,44 @@ TEST(DataFiles, AbsurdStatedSizesAreRefused)
         EXPECT_EQ(Asset::loadFileIntoRWops(zip + "/a.txt"), nullptr);
         EXPECT_EQ(log.count("Can't unzip file"), 2);
     }
+}
+
+TEST(DataFiles, SizesTheCompressedBytesCannotGiveAreRefusedBeforeAllocating)
+{
+    // Found by fuzzing: an entry of 12 compressed bytes that claims 256 MiB
+    // had that much allocated for it before the inflater failed.
+    const char found[] =
+    "\x50\x4b\x03\x04\x2f\x2e\x2e\x2f\x00\x00\x70\x4c\x89\x5d\x4c\x33\x52\x75\x20\x00\x00\x00\x20\x00\x00\x00"
+    "\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x65\x76\x65\x6c\x5f\x6e\x61\x6d\x65\x20\x7b\x5a\x69\x70\x70\x65"
+    "\x64\x7d\x0a\x66\x6f\x72\x6d\x61\x74\x20\x66\x6c\x61\x74\x0a\x50\x4b\x03\x04\x14\x00\x3d\x00\x08\x00\x70"
+    "\x4c\x89\x5d\x68\x02\x31\x66\x0c\x00\x00\x00\x1e\x64\x00\x00\x09\x00\x00\x00\x00\x69\x72\x2f\x62\x2e\x74"
+    "\x78\x74\xcb\x0c\x00\x00\x00\x57\xc8\xc0\x4e\x72\x01\x00\x50\x4b\x01\x02\x1e\x03\x0a\x00\x00\x00\x00\x00"
+    "\x70\x4c\x89\x5d\x4c\x33\x52\x75\x20\x00\x00\x00\xe0\xff\xff\x31\x05\x00\x00\x00\x00\x00\x00\x00\x01\x00"
+    "\x00\x00\xa4\x81\x00\x00\x00\x00\x26\x2e\x71\x76\x6c\x50\x4b\x01\x02\x1e\x03\x14\x00\x00\x00\x08\x00\x70"
+    "\x4c\x89\x5d\x68\x02\x11\x66\x0c\x00\x00\x00\x00\x00\x00\x10\x09\x00\x00\x00\x00\x00\x00\x00\x01\x00\x30"
+    "\x00\xa4\x81\x43\x00\x00\x00\x64\x72\x62\x69\x2f\x2e\x74\x78\x74\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00"
+    "\x02\x00\x6a\x00\x00\x00\x76\x00\x00\x00\x00";
+    TempDir dir;
+    const std::string zip = dir.write("found.zip", std::string(found, sizeof(found) - 1));
+    CaptureLog log;
+    std::stringstream ss;
+    EXPECT_FALSE(Asset::openFileForLoading(zip + "/drbi/.txt", ss));
+    EXPECT_EQ(log.count("claims 268435456 bytes from 12 compressed"), 1);
+
+    HZIP hz = OpenZip(found, sizeof(found) - 1, nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    int index = -1;
+    ZIPENTRY e;
+    ASSERT_EQ(FindZipItem(hz, "drbi/.txt", false, &index, &e), ZR_OK);
+    EXPECT_FALSE(isZipEntrySizePlausible(e));
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+    // Anything deflate can really give stays plausible, stored entries too.
+    ZIPENTRY fair;
+    fair.compressedSize = 12;
+    fair.uncompressedSize = 12 * 1032;
+    EXPECT_TRUE(isZipEntrySizePlausible(fair));
+    fair.compressedSize = fair.uncompressedSize = 0;
+    EXPECT_TRUE(isZipEntrySizePlausible(fair));
 }
 
 TEST(DataFiles, ZeroLengthEntryCannotBeDelivered)
@@ -462,4 +501,76 @@ TEST(ZipReader, DamagedEntriesLeaveNoFileBehind)
     EXPECT_EQ(UnzipItem(hz, 0, out), ZR_CORRUPT);
     std::fclose(out);
     EXPECT_EQ(CloseZipU(hz), ZR_OK);
+}
+
+TEST(ZipReader, AnEntryCountTheDirectoryDoesNotHoldIsNotBelieved)
+{
+    // Found by fuzzing: an end record alone that claims 65535 entries. A walk
+    // over the claimed entries took half a second.
+    const char claim[] = " PK\x05\x06\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00";
+    CaptureLog log;
+    HZIP hz = OpenZip(claim, sizeof(claim) - 1, nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ZIPENTRY count;
+    ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+    EXPECT_EQ(count.index, 0);
+    EXPECT_EQ(log.count("claims 65535 entries but holds 0"), 1);
+    ZIPENTRY e;
+    EXPECT_EQ(GetZipItem(hz, 0, &e), ZR_ARGS);
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+
+    // A real archive whose end record claims more keeps the entries it has.
+    TempDir dir;
+    const std::string path = dir.file("two.zip");
+    makeZip(path, {{"a.txt", "first", false}, {"b.txt", "second", true}});
+    std::string bytes = readWholeFile(path);
+    const size_t end = bytes.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    bytes[end + 8] = bytes[end + 10] = '\xfd';
+    bytes[end + 9] = bytes[end + 11] = '\xff';
+    hz = OpenZip(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+    EXPECT_EQ(count.index, 2);
+    ASSERT_EQ(GetZipItem(hz, 1, &e), ZR_OK);
+    EXPECT_STREQ(e.name, "b.txt");
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+}
+
+TEST(ZipReader, DamagedDirectoriesInFilesAreReadWithoutEndlessSystemCalls)
+{
+    // Found by fuzzing: directory entries whose extra fields run far past
+    // the end of a 211-byte file. minizip walks such a field four bytes at a
+    // time, and every step past the end of a file was a seek and a read:
+    // thirteen thousand system calls for each entry looked up.
+    const char found[] =
+    "\x50\x4b\x03\x04\x0a\x00\x00\x00\x00\x00\x70\x4c\x89\x5d\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x04\x00\x00\x00\x64\x69\x3b\x2f\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x70\x4c\x89\x5d\x68\x02\x31\x66"
+    "\x0c\x00\x00\x00\x1e\x00\x00\x00\x09\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x74\x78\x74\xcb\x48\xcd\xc9\xc9"
+    "\x57\xc8\xc0\x4e\x72\x41\x00\x50\x4b\x01\x02\x1e\x03\x0a\x00\x00\x00\x00\x00\x70\x4c\x89\x5d\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\xed\x41\x00\x00\x00"
+    "\x00\x2f\x2e\x2e\x2f\x50\x4b\x01\x02\x1e\x03\x14\x00\x31\x66\x0c\x00\x00\x00\x1e\x00\x00\x00\x09\x00\x00"
+    "\x00\x00\x00\x00\x00\x01\x00\x00\x00\xa4\x81\x22\x00\x00\x00\x64\x2f\x2e\x2e\x5c\x2e\x2e\x5c\x74\x50\x4b"
+    "\x05\x06\x00\x00\x00\x2e\x5c\x74\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00\x69\x00\x00\x00\x55\x00"
+    "\x00\x00\x00";
+    TempDir dir;
+    const std::string zip = dir.write("found.zip", std::string(found, sizeof(found) - 1));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+    {
+        HZIP hz = OpenZip(zip.c_str(), nullptr);
+        ASSERT_TRUE(IsZipHandleU(hz));
+        ZIPENTRY count;
+        ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+        for (int e = 0; e < count.index; ++e)
+        {
+            ZIPENTRY entry;
+            GetZipItem(hz, e, &entry);
+            int index = -1;
+            FindZipItem(hz, entry.name, false, &index, &entry);
+        }
+        CloseZipU(hz);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 0.25);
 }
