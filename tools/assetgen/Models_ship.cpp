@@ -1,8 +1,8 @@
 // The player's ship and its parts. The hull is a wedge turned about its long
 // axis (z, the nose) because the ship banks about it; four engine pods sit
 // at (+-1.3, +-1.1), so from the camera they read as two nozzles. The ship
-// carries no unit-0 texture: the game paints it with the player's texture
-// and colours its glow copy.
+// carries no material and no unit-0 texture: the game paints it with the
+// player's texture and colours its glow copy.
 #include "Models.h"
 
 #include <cmath>
@@ -38,10 +38,7 @@ Mesh pod()
 void ownship(Output& out)
 {
     ModelBuilder model("ownship");
-    // The paint glows faintly of itself, so a ship resting in a dark cave
-    // still shows its player's colour (and a soft halo in the glow pass).
-    osg::ref_ptr<osg::Material> paint = makeMaterial(Color(0.8f, 0.8f, 0.8f, 1), Color(0.5f, 0.5f, 0.5f, 1));
-    Mesh& mesh = model.part(paint.get());
+    Mesh& mesh = model.part();
     mesh.append(hull());
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sy = -1; sy <= 1; sy += 2)
