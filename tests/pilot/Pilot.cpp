@@ -73,11 +73,11 @@ float keyFor(float level, float& demand)
 }
 
 // Velocity loop: the acceleration wanted, in units per second squared.
-// Gravity is fed forward; the slow integral takes up the exhaust's push off
-// nearby rock.
+// Gravity is fed forward, so the integral term is kept negligible: while the
+// ship aims sideways or sits on the ground it could only wind up.
 PID velocityLoop()
 {
-    return PID(2.0, 6.0, 0.02, -200.0, 200.0, 1.0, 0.0, 10.0);
+    return PID(2.0, 1000.0, 0.02, -200.0, 200.0, 1.0, 0.0, 10.0);
 }
 
 // The nose heading that sends a bolt (fired at 80 on top of the ship's
@@ -384,13 +384,18 @@ void Pilot::steer(const Ownship& ship, const osg::Vec3f& wanted, float dt, const
 
 void Pilot::findTarget(const Ownship& ship, const Route::Step& step)
 {
+    // What stands at the point; failing that, an enemy that walks or flies
+    // and has moved off since the route was written.
     mTarget = nullptr;
     std::vector<Entity*> near;
     osg::Vec3f where(step.x, 0.0f, step.z);
-    gGame->getNearestEntitiesWithinRange(near, where, 20.0f, ~0, const_cast<Ownship*>(&ship));
+    gGame->getNearestEntitiesWithinRange(near, where, 80.0f, ~0, const_cast<Ownship*>(&ship));
     for (Entity* e : near)
     {
-        if (e->isInPlay() && isShootable(e))
+        if (!e->isInPlay() || !isShootable(e))
+            continue;
+        const bool mover = e->getType() == Asset::THUMPER || e->getType() == Asset::FLYBOT;
+        if (mover || (flat(e->mPos) - where).length() <= 20.0f)
         {
             mTarget = e;
             return;
@@ -551,26 +556,26 @@ void Pilot::fireAt(Ownship& ship, const Route::Step& s, float dt)
         if (!sceneryOn(aim, follow, hit))
             mHold = follow;
     }
-    // Aim while the ship holds still enough; recover the position when it
-    // has sagged or drifted too far.
-    const float off = (flat(ship.mPos) - mHold).length();
-    const float speed = ship.mVel.length();
-    if (mRecovering)
-        mRecovering = off > 3.0f || speed > 2.5f;
-    else
-        mRecovering = off > 16.0f || speed > 11.0f;
-    const osg::Vec3f toAim = aim - flat(ship.mPos);
     // The target's motion as seen: an entity resting off screen keeps a
     // velocity it does not move with.
     if (mTarget && dt > 0.0f)
     {
         const osg::Vec3f seen = (flat(mTarget->mPos) - mTargetLast) / dt;
-        mTargetVelocity = mTargetVelocity * 0.8f + seen * 0.2f;
+        mTargetVelocity = mTargetVelocity * 0.95f + seen * 0.05f;
         mTargetLast = flat(mTarget->mPos);
     }
+    // Aim while the ship keeps its place to the target well enough; recover
+    // that place when it has sagged or drifted too far.
+    const float off = (flat(ship.mPos) - mHold).length();
     const osg::Vec3f relative = flat(ship.mVel) - mTargetVelocity;
+    const float speed = relative.length();
+    if (mRecovering)
+        mRecovering = off > 3.0f || speed > 2.5f;
+    else
+        mRecovering = off > 16.0f || speed > 11.0f;
+    const osg::Vec3f toAim = aim - flat(ship.mPos);
     const float aimHeading = leadHeading(toAim, relative);
-    steer(ship, holdVelocity(ship, mHold), dt, mRecovering ? nullptr : &aimHeading);
+    steer(ship, mTargetVelocity + holdVelocity(ship, mHold), dt, mRecovering ? nullptr : &aimHeading);
     // Fire whenever a bolt fired now passes close to the target, also when
     // the nose sweeps across it while recovering.
     const osg::Vec3f bolt = relative + noseOf(ship.mYaw) * 80.0f;

@@ -8,10 +8,11 @@
 //                          the pilot slows down only before the last of a run.
 //   wait SECONDS           hold the position of the last point
 //   fire_at X Z [SECONDS]  hold the position, aim at (X, Z) and fire the main
-//                          weapon. An enemy or button standing there is
-//                          followed and must be destroyed or pressed within
-//                          SECONDS (default 8); with nothing there the pilot
-//                          just fires for SECONDS.
+//                          weapon. An enemy or button standing there (or a
+//                          walker or flybot that has wandered up to 80 away)
+//                          is followed and must be destroyed or pressed
+//                          within SECONDS (default 8); with nothing there
+//                          the pilot just fires for SECONDS.
 //   land [SECONDS]         settle on the landing gear straight below and stay
 //                          SECONDS (default 2)
 //   rescue X Z [SECONDS]   pick up the stranded pilot nearest to (X, Z):
