@@ -73,7 +73,7 @@ std::string Flight::tracePath() const
 
 bool Flight::startLevel()
 {
-    // Seeded after start-up, so that the flight is the same on every run.
+    // The menus drew random numbers for as many frames as loading took.
     srand(mOptions.seed);
     if (mTutorial)
     {
@@ -163,8 +163,22 @@ void Flight::run(FrameSteps& gameSteps)
     int frames = 0;
     while (!gQuit)
     {
+        // The random numbers start afresh every frame from the seed: the
+        // music player draws one whenever a track has played out, which
+        // happens after a wall-clock time, and would otherwise shift every
+        // later draw of the world. So a flight is the same on every run.
+        srand(mOptions.seed * 7919u + static_cast<unsigned>(frames));
+        // Only frames that update the world count as game time.
+        const int mode = steps.guiMode();
         frame();
-        mTime += gFrameTime;
+        if (mode == 3 || mode == 5)
+            mTime += gFrameTime;
+        // A window that lost the focus pauses the game; the player resumes.
+        if (steps.guiMode() == 4)
+        {
+            trace << "# " << fixed(mTime, 2) << " the game paused (the window lost the focus); resumed\n";
+            resumeCb(nullptr, nullptr);
+        }
         Ownship* ship = gGame->getOwnship(0);
         recordHits(ship);
         if (ship && ++frames % 6 == 0 && ship->isInPlay())
