@@ -82,7 +82,7 @@ bool Flight::startLevel()
     else
     {
         // As a player who has reached the level picks it on the new-game
-        // screen: one player, the default difficulty (1), co-operative rules.
+        // screen: one player at the default difficulty (1).
         const int index = gAsset->getLevelFileIndex(mOptions.level);
         if (index < 0)
         {
@@ -160,14 +160,13 @@ void Flight::run(FrameSteps& gameSteps)
         }
     };
 
-    int frames = 0;
-    while (!gQuit)
+    for (unsigned frames = 0; !gQuit; ++frames)
     {
         // The random numbers start afresh every frame from the seed: the
         // music player draws one whenever a track has played out, which
         // happens after a wall-clock time, and would otherwise shift every
         // later draw of the world. So a flight is the same on every run.
-        srand(mOptions.seed * 7919u + static_cast<unsigned>(frames));
+        srand(mOptions.seed * 7919u + frames);
         // Only frames that update the world count as game time.
         const int mode = steps.guiMode();
         frame();
@@ -181,21 +180,8 @@ void Flight::run(FrameSteps& gameSteps)
         }
         Ownship* ship = gGame->getOwnship(0);
         recordHits(ship);
-        if (ship && ++frames % 6 == 0 && ship->isInPlay())
-        {
-            const PlayerState* ps = playerOne();
-            trace << fixed(mTime, 2) << " " << fixed(ship->mPos.x()) << " " << fixed(ship->mPos.z()) << " "
-                  << fixed(ship->mVel.x()) << " " << fixed(ship->mVel.z()) << " " << fixed(ship->mYaw) << " "
-                  << fixed(ps ? ps->mLife : 0.0f) << " " << fixed(ps ? ps->mShield : 0.0f) << " "
-                  << pilot.stepIndex() + 1 << " " << pilot.thrustPressed() << " " << pilot.rotatePressed() << " "
-                  << pilot.firePressed() << " " << pilot.shieldPressed() << " " << fixed(pilot.wantedVelocity().x())
-                  << " " << fixed(pilot.wantedVelocity().z()) << " " << fixed(pilot.wantedHeading());
-            osg::Vec3f focus;
-            float health = 0.0f;
-            if (pilot.focus(focus, health))
-                trace << " " << fixed(focus.x()) << " " << fixed(focus.z()) << " " << fixed(health);
-            trace << "\n";
-        }
+        if (frames % 6 == 0)
+            traceFrame(trace, pilot, ship);
         if (!watch(ship))
             break;
         if (pilot.failed())
@@ -256,6 +242,24 @@ bool Flight::watch(Ownship* ship)
         return false;
     }
     return true;
+}
+
+void Flight::traceFrame(std::ostream& trace, const Pilot& pilot, Ownship* ship) const
+{
+    if (!ship || !ship->isInPlay())
+        return;
+    const PlayerState* ps = playerOne();
+    trace << fixed(mTime, 2) << " " << fixed(ship->mPos.x()) << " " << fixed(ship->mPos.z()) << " "
+          << fixed(ship->mVel.x()) << " " << fixed(ship->mVel.z()) << " " << fixed(ship->mYaw) << " "
+          << fixed(ps ? ps->mLife : 0.0f) << " " << fixed(ps ? ps->mShield : 0.0f) << " " << pilot.stepIndex() + 1
+          << " " << pilot.thrustPressed() << " " << pilot.rotatePressed() << " " << pilot.firePressed() << " "
+          << pilot.shieldPressed() << " " << fixed(pilot.wantedVelocity().x()) << " "
+          << fixed(pilot.wantedVelocity().z()) << " " << fixed(pilot.wantedHeading());
+    osg::Vec3f focus;
+    float health = 0.0f;
+    if (pilot.focus(focus, health))
+        trace << " " << fixed(focus.x()) << " " << fixed(focus.z()) << " " << fixed(health);
+    trace << "\n";
 }
 
 void Flight::recordHits(Ownship* ship)

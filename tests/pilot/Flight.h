@@ -5,6 +5,7 @@
 // and flown by the pilot until "Level Complete", a lost ship, a failed step
 // or the route's time limit. Writes a trace of the flight and, when drawing,
 // screenshots.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 class FrameSteps;
 class Ownship;
+class Pilot;
 
 class Flight
 {
@@ -54,6 +56,8 @@ private:
     bool startLevel();
     // Checks the frame's outcome; false once the flight is over.
     bool watch(Ownship* ship);
+    // One line of the trace: see PilotMain.cpp.
+    void traceFrame(std::ostream& trace, const Pilot& pilot, Ownship* ship) const;
     void recordHits(Ownship* ship);
     std::string whereAbouts(Ownship* ship) const;
     std::string recentHits() const;
