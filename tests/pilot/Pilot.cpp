@@ -80,15 +80,22 @@ PID velocityLoop()
     return PID(2.0, 1000.0, 0.02, -200.0, 200.0, 1.0, 0.0, 10.0);
 }
 
-// The nose heading that sends a bolt (fired at 80 on top of the ship's
+// How fast the main weapon's shots leave the ship.
+float shotSpeed(const Ownship& ship)
+{
+    const PlayerState* ps = ship.getPlayerState();
+    return ps && ps->mWeapon[PlayerState::PRIMARY] == PlayerState::THERMITE ? 120.0f : 80.0f;
+}
+
+// The nose heading that sends a shot (fired at `speed` on top of the ship's
 // velocity relative to the target) along `toTarget`.
-float leadHeading(const osg::Vec3f& toTarget, const osg::Vec3f& relativeVelocity)
+float leadHeading(const osg::Vec3f& toTarget, const osg::Vec3f& relativeVelocity, float speed)
 {
     const float length = toTarget.length();
     if (length < 1e-3f)
         return 0.0f;
     const osg::Vec3f r = toTarget / length;
-    const osg::Vec3f across = (relativeVelocity - r * (relativeVelocity * r)) / 80.0f;
+    const osg::Vec3f across = (relativeVelocity - r * (relativeVelocity * r)) / speed;
     const float along = std::sqrt(std::max(0.0f, 1.0f - across.length2()));
     return headingOf(r * along - across);
 }
@@ -574,11 +581,11 @@ void Pilot::fireAt(Ownship& ship, const Route::Step& s, float dt)
     else
         mRecovering = off > 16.0f || speed > 11.0f;
     const osg::Vec3f toAim = aim - flat(ship.mPos);
-    const float aimHeading = leadHeading(toAim, relative);
+    const float aimHeading = leadHeading(toAim, relative, shotSpeed(ship));
     steer(ship, mTargetVelocity + holdVelocity(ship, mHold), dt, mRecovering ? nullptr : &aimHeading);
     // Fire whenever a bolt fired now passes close to the target, also when
     // the nose sweeps across it while recovering.
-    const osg::Vec3f bolt = relative + noseOf(ship.mYaw) * 80.0f;
+    const osg::Vec3f bolt = relative + noseOf(ship.mYaw) * shotSpeed(ship);
     const float t = (toAim * bolt) / bolt.length2();
     mFire = t > 0.0f && (toAim - bolt * t).length() < 1.5f;
 }
