@@ -135,7 +135,8 @@ void Flight::run(FrameSteps& gameSteps)
 
     std::ofstream trace(tracePath());
     trace << "# " << mOptions.level << ", seed " << mOptions.seed << "\n"
-          << "# time x z vx vz yaw life shield step thrust rotate fire shield wanted-vx wanted-vz wanted-yaw [focus-x focus-z focus-health]\n";
+          << "# time x z vx vz yaw life shield step thrust rotate fire shield wanted-vx wanted-vz wanted-yaw"
+             " [focus-x focus-z focus-health]\n";
     Pilot pilot(mRoute);
     GameInputTarget input;
     steps.mAfterEvents = [&]() {

@@ -6,13 +6,14 @@
 // (QV_PILOT_SHOTS=seconds) to OUT_DIR/<level>-shots/; QV_PILOT_DRAW=live
 // paces the flight to the wall clock as well, to watch it on a display.
 // QV_PILOT_SEED picks another random seed. The trace of every flight is
-// OUT_DIR/<level>.trace: time, position, velocity, yaw, life, shield, step
-// and the keys pressed, ten times a second.
+// OUT_DIR/<level>.trace: ten times a second the time, position, velocity,
+// yaw, life, shield, step, the keys pressed, the velocity and yaw wanted and
+// the entity the step is about (position and health).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
