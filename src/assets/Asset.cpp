@@ -1,5 +1,6 @@
 #include "assets/Asset.h"
 
+#include "assets/ImageReadCallback.h"
 #include "assets/MyFindFileCallback.h"
 #include "audio/SoundData.h"
 #include "core/Globals.h"
@@ -7,6 +8,7 @@
 #include "gui/GUI.h"
 
 #include <osg/State>
+#include <osgDB/FileNameUtils>
 #include <osgDB/FileUtils>
 #include <osgDB/Registry>
 #include <osgText/Font>
@@ -22,11 +24,29 @@ Asset::Asset(GLMode mode) : mTimer(0.0f, 0.0f, 0.0f, 0.0f), mCompilePrograms(mod
 {
     gState = new osg::State;
     osgDB::Registry::instance()->setFindFileCallback(new MyFindFileCallback);
+    osgDB::Registry::instance()->setReadFileCallback(new ImageReadCallback);
     fillTypeNames(mTypeNames);
     makeSharedState();
 
-    // A missing font leaves texts on the library's default font.
+    // A missing font leaves texts on the library's default font, or on a
+    // system font the font library stands in for it. A damaged file opens
+    // but draws every letter empty: then the default font is better.
     mFont = osgText::readRefFontFile("Quellvane.ttf");
+    if (mFont && osgDB::getSimpleFileName(mFont->getFileName()) == "Quellvane.ttf")
+    {
+        const osgText::Glyph* glyph = mFont->getGlyph(osgText::FontResolution(40, 40), 'Q');
+        if (!glyph || glyph->s() < 1)
+        {
+            std::cout << "Asset() - the font \"Quellvane.ttf\" has no letters, texts use the default font"
+                      << std::endl;
+            mFont = nullptr;
+        }
+    }
+    else
+    {
+        std::cout << "Asset() - can't read the font \"Quellvane.ttf\", texts use "
+                  << (mFont ? "\"" + mFont->getFileName() + "\"" : std::string("the default font")) << std::endl;
+    }
 
     readList("levels", &Asset::readLevelsList);
     buildPrograms();

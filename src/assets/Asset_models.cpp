@@ -13,6 +13,8 @@
 #include <osgDB/Registry>
 #include <osgUtil/Optimizer>
 
+#include <iostream>
+
 const char* const Asset::kIconNames[Asset::NUM_ICONS] = {
     "ion_bolt_icon",     "thermite_icon",     "lightning_icon",      "slug_icon",         "death_ray_icon",
     "missile_icon",      "defender_icon",     "ion_storm_icon",      "wmd_icon",          "teslarazer_icon",
@@ -26,6 +28,8 @@ void Asset::loadNode(const std::string& name, const std::string& file)
     osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(file, osgDB::Registry::instance()->getOptions());
     if (!node)
     {
+        std::cout << "Asset::loadNode() - can't read \"" << file << "\", \"" << name << "\" is the dummy cube"
+                  << std::endl;
         mModels[name] = mModels["dummy"];
         return;
     }

@@ -55,7 +55,13 @@ bool Asset::setupShader(OsgProgram key, const char* vertexFile, const char* frag
     std::string vertexSource, fragmentSource;
     loadShaderSource(vertexFile, vertexSource);
     loadShaderSource(fragmentFile, fragmentSource);
-    return setupShader(key, vertexSource, fragmentSource, vertexDefines, fragmentDefines);
+    const bool linked = setupShader(key, vertexSource, fragmentSource, vertexDefines, fragmentDefines);
+    // The driver's own message names no file; a cut or broken source would
+    // otherwise go unnamed.
+    if (!linked && mCompilePrograms && mCanCompile)
+        std::cout << "Asset::setupShader() - program " << key << " from \"" << vertexFile << "\" and \""
+                  << fragmentFile << "\" did not link" << std::endl;
+    return linked;
 }
 
 bool Asset::setupShader(OsgProgram key, const std::string& vertexSource, const std::string& fragmentSource,

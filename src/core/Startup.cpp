@@ -191,6 +191,14 @@ void clampWindowToDisplay(int displayW, int displayH, int& width, int& height)
         height = displayH;
 }
 
+bool isConfigDirWritable(const std::string& dir)
+{
+    struct stat st;
+    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool redirectOutputToFile(const std::string& path)
 {
     std::cout << "Redirecting output to " << path << std::endl;
@@ -234,6 +242,14 @@ int quellvaneMain(const FrameLoopRunner& runLoop)
     gDataFileName = gConfigDir + "quellvane.dat";
     std::cout << "Data file = " << gDataFileName << std::endl;
     redirectOutputToFile(gConfigDir + "logfile.txt");
+    // Said once, here: the game plays on, and the writers stay quiet instead
+    // of failing with a line of their own at every save.
+    if (!isConfigDirWritable(gConfigDir))
+    {
+        std::cout << "Config directory " << gConfigDir
+                  << " is not writable: settings, saved games and controls will not be saved" << std::endl;
+        setSavingEnabled(false);
+    }
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) < 0)
     {

@@ -18,6 +18,10 @@ void readWindowSettings(std::istream& in, bool& fullscreen, int& width, int& hei
 // Clamps the stored window size to the display's, only when that is known.
 void clampWindowToDisplay(int displayW, int displayH, int& width, int& height);
 
+// Whether files can be made in `dir`: it is a directory and this process
+// may write and enter it.
+bool isConfigDirWritable(const std::string& dir);
+
 // Points standard output (file descriptor 1) at the log file; false, with
 // standard output left on the terminal, when it cannot be opened.
 bool redirectOutputToFile(const std::string& path);

@@ -58,9 +58,44 @@ bool readDataLine(std::istream& in, std::string& line)
     return true;
 }
 
+namespace
+{
+bool gSavingEnabled = true;
+
+// The directory that holds `path`, for syncing after a rename.
+std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+} // namespace
+
+WriteFileOps systemWriteFileOps()
+{
+    WriteFileOps ops;
+    ops.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+    ops.write = ::write;
+    ops.fsync = ::fsync;
+    ops.close = ::close;
+    ops.rename = std::rename;
+    return ops;
+}
+
+WriteFileOps gWriteFileOps = systemWriteFileOps();
+
+void setSavingEnabled(bool enabled)
+{
+    gSavingEnabled = enabled;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& contents, const std::string& reporter,
                          const std::string& tempPath)
 {
+    if (!gSavingEnabled)
+        return false;
+    const WriteFileOps& ops = gWriteFileOps;
     const std::string temp = tempPath.empty() ? path + ".tmp" : tempPath;
     auto fail = [&](const std::string& step, int error) {
         std::cout << reporter << " - could not write \"" << path << "\" (" << step << ": " << std::strerror(error)
@@ -72,20 +107,20 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, c
     if (path.empty())
         return fail("no file name", EINVAL);
 
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return fail("can't open \"" + temp + "\"", errno);
     const char* data = contents.data();
     size_t left = contents.size();
     while (left > 0)
     {
-        const ssize_t n = write(fd, data, left);
+        const ssize_t n = ops.write(fd, data, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
         {
             const int error = n < 0 ? errno : EIO;
-            close(fd);
+            ops.close(fd);
             return fail("writing \"" + temp + "\" failed", error);
         }
         data += n;
@@ -93,16 +128,29 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, c
     }
     // The data must be on disk before the rename makes it the only copy,
     // or a power cut could leave an empty file under the old name.
-    if (fsync(fd) != 0)
+    if (ops.fsync(fd) != 0)
     {
         const int error = errno;
-        close(fd);
+        ops.close(fd);
         return fail("syncing \"" + temp + "\" failed", error);
     }
-    if (close(fd) != 0)
+    if (ops.close(fd) != 0)
         return fail("closing \"" + temp + "\" failed", errno);
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
+    if (ops.rename(temp.c_str(), path.c_str()) != 0)
         return fail("can't replace it", errno);
+
+    // The rename lives in the directory: until that is on disk too, a power
+    // cut can bring back the old name. The new file is in place already, so
+    // a failure here is worth a line but not a failed save.
+    const std::string dir = directoryOf(path);
+    const int dirFd = ops.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int synced = dirFd < 0 ? -1 : ops.fsync(dirFd);
+    const int error = errno;
+    if (dirFd >= 0)
+        ops.close(dirFd);
+    if (synced != 0)
+        std::cout << reporter << " - wrote \"" << path << "\" but could not sync \"" << dir
+                  << "\" (" << std::strerror(error) << ")" << std::endl;
     return true;
 }
 

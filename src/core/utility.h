@@ -1,10 +1,12 @@
 #pragma once
-// Small stateless helpers shared by the whole program: braced-text reading,
-// the line reader of every data file, time and score formatting, path
-// clean-up and intersection helpers.
+// Small helpers shared by the whole program: braced-text reading, the line
+// reader of every data file, the one writer of every file the game keeps,
+// time and score formatting, path clean-up and intersection helpers.
 #include <istream>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include <osg/Node>
 #include <osg/ref_ptr>
@@ -25,11 +27,32 @@ bool readDataLine(std::istream& in, std::string& line);
 
 // Replaces the file at `path` with `contents` without ever leaving a partial
 // file there: the text goes to `tempPath` (path + ".tmp" when empty) in the
-// same directory, is flushed to disk and then renamed over `path`. On any
+// same directory, is flushed to disk and then renamed over `path`, and the
+// directory is synced so that the new name survives a power cut. On any
 // failure one line "<reporter> - could not write ..." is logged, the
-// temporary file is removed and the old file stays as it was.
+// temporary file is removed and the old file stays as it was. A failed sync
+// of the directory is logged but the write counts as done. While saving is
+// off (see setSavingEnabled) it writes nothing, logs nothing and returns false.
 bool writeFileAtomically(const std::string& path, const std::string& contents, const std::string& reporter,
                          const std::string& tempPath = std::string());
+
+// The system calls behind writeFileAtomically. Tests replace them to fail
+// the way a full disk, a failing device or a lost directory does.
+struct WriteFileOps
+{
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+extern WriteFileOps gWriteFileOps;
+// The real system calls, for putting them back.
+WriteFileOps systemWriteFileOps();
+
+// Start-up turns saving off once it has said that the configuration
+// directory cannot be written, so that each writer does not repeat it.
+void setSavingEnabled(bool enabled);
 
 // "1:02:05", "1:05", "5" with an optional truncated fraction of `decimals` digits.
 std::string printTime(double seconds, int decimals);

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ConfigDirectory, ResolvedFromTheEnvironment)
 {
@@ -44,6 +45,22 @@ TEST(ConfigDirectory, CreatesAllLevelsWithMode0755)
     }
     // A second run finds everything in place.
     EXPECT_EQ(makeConfigDir(base), config);
+}
+
+TEST(ConfigDirectory, WritableOnlyWhenFilesCanBeMadeInIt)
+{
+    TempDir dir;
+    EXPECT_TRUE(isConfigDirWritable(dir.path() + "/"));
+    // A file where the directory should be, or nothing at all.
+    const std::string file = dir.write("quellvane", "not a directory\n");
+    EXPECT_FALSE(isConfigDirWritable(file + "/"));
+    EXPECT_FALSE(isConfigDirWritable(makeConfigDir(file)));
+    EXPECT_FALSE(isConfigDirWritable(dir.file("missing/")));
+    EXPECT_FALSE(isConfigDirWritable(""));
+    // Permissions do not stop root, so only others see this one refused.
+    const std::string locked = dir.file("locked");
+    ASSERT_EQ(0, mkdir(locked.c_str(), 0555));
+    EXPECT_EQ(geteuid() != 0, !isConfigDirWritable(locked));
 }
 
 TEST(WindowSettings, ReadsKnownKeysAndKeepsDefaultsOtherwise)

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -112,4 +117,83 @@ TEST(WriteFileAtomically, UsesTheNamedScratchFile)
     EXPECT_EQ("new\n", readWholeFile(path));
     EXPECT_FALSE(exists(scratch));
     EXPECT_FALSE(exists(path + ".tmp"));
+}
+
+namespace
+{
+// The calls the helper makes, in order, with the directory's descriptor
+// told apart from the file's.
+std::vector<std::string> gCalls;
+int gDirFd = -1;
+int gDirSyncError = 0;
+
+WriteFileOps recordingOps()
+{
+    WriteFileOps ops = systemWriteFileOps();
+    ops.open = [](const char* path, int flags, mode_t mode) {
+        const int fd = open(path, flags, mode);
+        const bool dir = (flags & O_DIRECTORY) != 0;
+        gCalls.push_back(dir ? std::string("open dir ") + path : "open");
+        if (dir)
+            gDirFd = fd;
+        return fd;
+    };
+    ops.fsync = [](int fd) {
+        gCalls.push_back(fd == gDirFd ? "sync dir" : "sync");
+        if (fd == gDirFd && gDirSyncError)
+        {
+            errno = gDirSyncError;
+            return -1;
+        }
+        return fsync(fd);
+    };
+    ops.close = [](int fd) {
+        gCalls.push_back(fd == gDirFd ? "close dir" : "close");
+        if (fd == gDirFd)
+            gDirFd = -1;  // the number may come back for a file
+        return close(fd);
+    };
+    ops.rename = [](const char* from, const char* to) {
+        gCalls.push_back("rename");
+        return std::rename(from, to);
+    };
+    return ops;
+}
+} // namespace
+
+TEST(WriteFileAtomically, SyncsTheDirectoryAfterTheRename)
+{
+    TempDir dir;
+    const std::string path = dir.file("quellvane.dat");
+    gCalls.clear();
+    gDirSyncError = 0;
+    gWriteFileOps = recordingOps();
+    EXPECT_TRUE(writeFileAtomically(path, "new\n", "Test"));
+    const std::vector<std::string> expected = {"open", "sync", "close", "rename", "open dir " + dir.path(),
+                                               "sync dir", "close dir"};
+    EXPECT_EQ(expected, gCalls);
+
+    // The new file is in place whatever the directory says: a failed sync
+    // is told, the write still counts.
+    gDirSyncError = EIO;
+    LogLines log;
+    EXPECT_TRUE(writeFileAtomically(path, "newer\n", "Test"));
+    gWriteFileOps = systemWriteFileOps();
+    EXPECT_EQ("newer\n", readWholeFile(path));
+    EXPECT_EQ(1, log.count());
+    EXPECT_EQ("Test - wrote \"" + path + "\" but could not sync \"" + dir.path() + "\" (Input/output error)\n",
+              log.text.str());
+}
+
+TEST(WriteFileAtomically, WritesNothingWhileSavingIsOff)
+{
+    TempDir dir;
+    const std::string path = dir.write("quellvane.dat", "old\n");
+    LogLines log;
+    setSavingEnabled(false);
+    EXPECT_FALSE(writeFileAtomically(path, "new\n", "Test"));
+    setSavingEnabled(true);
+    EXPECT_EQ("old\n", readWholeFile(path));
+    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_EQ(0, log.count());
 }
