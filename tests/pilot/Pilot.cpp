@@ -235,6 +235,7 @@ void Pilot::beginSteps(Ownship& ship)
             {
                 mRescuedAtStart = ship.getPlayerState() ? ship.getPlayerState()->mNumRescued : 0;
                 mPhase = APPROACH;
+                mApproachSide = 0.0f;
                 mPhaseTime = 0.0f;
                 mHuman = nullptr;
                 std::vector<Entity*> near;
@@ -630,7 +631,9 @@ void Pilot::rescue(Ownship& ship, const Route::Step& s, float dt, bool& resting)
         // ship land, far enough that the exhaust does not reach him, on
         // ground at his own level with nothing between, preferably on the
         // side the ship comes from.
-        const float mine = (flat(ship.mPos) - human) * side >= 0.0f ? 1.0f : -1.0f;
+        if (mApproachSide == 0.0f)
+            mApproachSide = (flat(ship.mPos) - human) * side >= 0.0f ? 1.0f : -1.0f;
+        const float mine = mApproachSide;
         osg::Vec3f spot = human + side * (mine * 14.0f);
         bool found = false;
         for (float offset : {14.0f, 11.0f, 8.0f})
@@ -674,11 +677,20 @@ void Pilot::rescue(Ownship& ship, const Route::Step& s, float dt, bool& resting)
             steer(ship, landVelocity(ship, mLandAt), dt, nullptr);
         }
         // He walks to a landed ship within a few seconds; one that has
-        // wandered off is picked up from a new landing place.
-        if (mPhase == AWAIT && mPhaseTime > 8.0f && (human - flat(ship.mPos)).length() > 20.0f)
+        // wandered off is picked up from a new landing place. A ship that
+        // has come to rest without both feet down (an edge, a slope) does
+        // not count as landed and he keeps away from it; that place, or one
+        // he does not come to, is left for his other side.
         {
-            mPhase = APPROACH;
-            mPhaseTime = 0.0f;
+            const bool unsettled = mPhase == DESCEND && mPhaseTime > 6.0f && !ship.isLanded() &&
+                                   ship.mVel.length() < 1.0f;
+            if (unsettled || (mPhase == AWAIT && mPhaseTime > 8.0f))
+            {
+                const bool wandered = (human - flat(ship.mPos)).length() > 20.0f;
+                mApproachSide = wandered ? 0.0f : -mApproachSide;
+                mPhase = APPROACH;
+                mPhaseTime = 0.0f;
+            }
         }
         break;
     }

@@ -99,6 +99,7 @@ private:
     RescuePhase mPhase = APPROACH;
     float mPhaseTime = 0.0f;
     osg::Vec3f mLandAt;
+    float mApproachSide = 0.0f; // which side of him to land on (+1, -1; 0 undecided)
     int mRescuedAtStart = 0;
     float mLandedTime = 0.0f;
 
