@@ -181,3 +181,22 @@ TEST(ShaderPrograms, WithoutAContextNothingIsCompiledAndNothingCounts)
     EXPECT_EQ(asset.mMaxLightsPerNode, 0);
     EXPECT_EQ(asset.mPrograms.size(), 52u);
 }
+
+// The text shaders the scene graph library loads from the data directory in
+// place of its own: a text that fails to link would not be drawn at all.
+TEST(ShaderPrograms, TextShadersLinkWithAndWithoutTheOutline)
+{
+    GLContext gl;
+    QV_REQUIRE_GL(gl);
+    DataPath path(buildDataDir());
+    CaptureLog log;
+    Asset asset(Asset::WITH_GL);
+    const std::string outline = "#define OUTLINE 0.13\n#define BACKDROP_COLOR vec4(0.0, 0.0, 0.0, 0.8)\n"
+                                "#define TEXTURE_DIMENSION 1024\n#define GLYPH_DIMENSION 32\n";
+    for (const std::string& defines : {std::string(), outline})
+    {
+        EXPECT_TRUE(asset.setupShader(Asset::PRG_HOLE, "shaders/osgText_Text.vert", "shaders/osgText_Text.frag",
+                                      defines, defines));
+        EXPECT_TRUE(linked(asset, Asset::PRG_HOLE)) << defines << log.text.str();
+    }
+}
