@@ -23,7 +23,7 @@
 #   tools/look-check.sh [LEVEL.qvl ...]   (default: tutorial.qvl and data/levels)
 # QV_LOOK_OUT is where the shots and the table go (build-bench/look),
 # QV_LOOK_POINTS the number of points along each level (3); QV_LOOK_NOBUILD=1
-# uses the last build as it is.
+# uses the last build as it is; QV_LOOK_DATA plays another data directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,7 +45,7 @@ fi
 
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
-export OSG_FILE_PATH=$PWD/build-bench/data
+export OSG_FILE_PATH=${QV_LOOK_DATA:-$PWD/build-bench/data}
 tmp=$(mktemp -d /tmp/qv-look-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 
