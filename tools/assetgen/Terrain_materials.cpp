@@ -214,7 +214,7 @@ void makeTerrainMaterials(Output& out)
         [&](float u, float v, float h) {
             const float edge = crest(fractures, u, v, 4, 3, 0.012f);
             const float depth = ice.fbm(u, v, 8, 3);
-            Color base = mix(rgb(0.04f, 0.08f, 0.15f), rgb(0.17f, 0.3f, 0.45f), std::min(1.0f, h * (0.6f + 0.6f * depth)));
+            Color base = mix(rgb(0.05f, 0.08f, 0.13f), rgb(0.2f, 0.29f, 0.4f), std::min(1.0f, h * (0.6f + 0.6f * depth)));
             return mix(base, rgb(0.6f, 0.8f, 0.95f), 0.85f * edge);
         },
         30.0f);
@@ -244,8 +244,8 @@ void makeTerrainMaterials(Output& out)
                  rgb(0.18f, 0.2f, 0.22f), rgb(0.41f, 0.43f, 0.5f), rgb(0.28f, 0.28f, 0.31f)},
                 rgb(0.03f, 0.03f, 0.04f), 1.0f);
     writeStrata(out, "ice", 832, 12,
-                {rgb(0.06f, 0.1f, 0.18f), rgb(0.11f, 0.19f, 0.32f), rgb(0.18f, 0.3f, 0.45f),
-                 rgb(0.07f, 0.14f, 0.25f), rgb(0.27f, 0.4f, 0.55f)},
+                {rgb(0.07f, 0.1f, 0.16f), rgb(0.13f, 0.19f, 0.28f), rgb(0.2f, 0.28f, 0.4f),
+                 rgb(0.09f, 0.14f, 0.22f), rgb(0.3f, 0.4f, 0.52f)},
                 rgb(0.5f, 0.7f, 0.88f), 0.3f);
     writeStrata(out, "metal", 833, 9,
                 {rgb(0.1f, 0.1f, 0.12f), rgb(0.16f, 0.17f, 0.19f), rgb(0.22f, 0.23f, 0.26f),
