@@ -20,7 +20,7 @@ uniform vec3 light3Color;
 varying vec3 wsPos;
 varying vec3 vsNormal;
 
-const float kScale = 64.0;
+const float kScale = 160.0;
 
 vec3 safeNormalize(vec3 v)
 {

@@ -112,6 +112,7 @@ public:
     osg::Group* getActiveGroup() const { return mActiveGroup.get(); }
     osg::Group* getInactiveGroup() const { return mInactiveGroup.get(); }
     osg::Group* getSceneRoot() const { return mSceneRoot.get(); }
+    osg::Group* getGridRoot() const { return mGridRoot.get(); }
     osg::Group* getRoot() const { return mRoot.get(); }
 
     // ---- grid and spatial queries (Game_grid.cpp)

@@ -96,12 +96,18 @@ TEST(TerrainTiles, EveryTileIsABandWithOneApexUnderNamedGeodes)
         EXPECT_EQ(1u, apexes.size());
         EXPECT_FLOAT_EQ(0.0f, apexes.begin()->first);
 
-        // The ends of the top edge lie on z = 0, where neighbouring tiles meet.
-        for (const osg::Vec3f& p : top)
+        // The ends of the top edge lie on z = 0, where neighbouring tiles
+        // meet; the front lip closes there too, so that a tile's side is the
+        // one line from its end to the apex that the next tile shares (a lip
+        // vertex on it opens a crack once the two tiles are warped).
+        for (const std::vector<osg::Vec3f>* piece : {&top, &front})
         {
-            if (std::fabs(std::fabs(p.x()) - 20.0f) < 1e-4f)
+            for (const osg::Vec3f& p : *piece)
             {
-                EXPECT_NEAR(0.0f, p.z(), 1e-4f);
+                if (std::fabs(std::fabs(p.x()) - 20.0f) < 1e-4f)
+                {
+                    EXPECT_NEAR(0.0f, p.z(), 1e-4f);
+                }
             }
         }
     }

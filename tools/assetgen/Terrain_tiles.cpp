@@ -75,24 +75,34 @@ osg::ref_ptr<osg::Geode> frontFace(const Relief& relief, const Lip& lip)
     const osg::Vec3f n(0.0f, -1.0f, 0.0f);
     // Three rows: the top edge (following the top surface), the middle of
     // the lip and its bottom; then one apex that the warp sends deep down.
+    // The lip closes at both ends onto the edge's end vertex, so the side of
+    // every tile is the single straight line from that vertex to the apex:
+    // the neighbouring tile shares it exactly and no crack opens between
+    // their fans, whatever depths their lips have.
     std::vector<unsigned> rows[3];
     for (int c = 0; c <= kColumns; ++c)
     {
         const float x = -20.0f + 40.0f * c / kColumns;
-        const float depth = lip(x);
+        const float depth = lip(x) * endWindow(x);
         const float z[3] = {relief(x, kFrontY), -0.5f * depth, -depth};
+        const bool end = c == 0 || c == kColumns;
         for (int r = 0; r < 3; ++r)
-            rows[r].push_back(mesh.addVertex(osg::Vec3f(x, kFrontY, z[r]), n, osg::Vec2f()));
+            rows[r].push_back(end && r > 0 ? rows[0].back() : mesh.addVertex(osg::Vec3f(x, kFrontY, z[r]), n, osg::Vec2f()));
     }
     const unsigned apex = mesh.addVertex(osg::Vec3f(0.0f, kFrontY, -20.0f), n, osg::Vec2f());
-    // Counter-clockwise seen from -y, where x runs right and z up.
+    // Counter-clockwise seen from -y, where x runs right and z up. At the
+    // ends, where the rows meet in one vertex, one of each pair has no area.
+    auto triangle = [&](unsigned a, unsigned b, unsigned c) {
+        if (a != b && b != c && a != c)
+            mesh.addTriangle(a, b, c);
+    };
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < kColumns; ++c)
         {
             const unsigned top0 = rows[r][c], top1 = rows[r][c + 1];
             const unsigned low0 = rows[r + 1][c], low1 = rows[r + 1][c + 1];
-            mesh.addTriangle(low0, low1, top1);
-            mesh.addTriangle(low0, top1, top0);
+            triangle(low0, low1, top1);
+            triangle(low0, top1, top0);
         }
     for (int c = 0; c < kColumns; ++c)
         mesh.addTriangle(rows[2][c], apex, rows[2][c + 1]);

@@ -1,7 +1,7 @@
 // assetpreview: renders a model the way the game lights entities (the
 // entity shader with directional lights) from four sides into one PNG, for
 // looking at models while making them. Needs an X display (Xvfb will do):
-//   assetpreview <data dir> <model> <out.png> [texture for unit 0]
+//   assetpreview <data dir> <model> <out.png> [texture for unit 0 [normal map]]
 //   assetpreview <data dir> --menu <out.png>
 // The second form draws the two menu models the way the menus place them:
 // unlit, without shaders, the backdrop 500 deep and the logo above centre.
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         return menu(argv[1], argv[3]);
     if (argc < 4)
     {
-        std::cerr << "usage: assetpreview <data dir> <model> <out.png> [unit-0 texture]" << std::endl;
+        std::cerr << "usage: assetpreview <data dir> <model> <out.png> [unit-0 texture [normal map]]" << std::endl;
         return 2;
     }
     const std::string data = argv[1];
@@ -161,9 +161,15 @@ int main(int argc, char** argv)
     ss->setTextureAttribute(0, new osg::Texture2D(white.get()));
     ss->setTextureAttribute(1, new osg::Texture2D(flat.get()));
     ss->setTextureAttribute(2, new osg::Texture2D(osgDB::readRefImageFile(data + "/air.png").get()));
-    if (argc > 4)
-        ss->setTextureAttribute(0, new osg::Texture2D(osgDB::readRefImageFile(argv[4]).get()),
-                                osg::StateAttribute::OVERRIDE);
+    // A texture and normal map given here repeat across the model, the way
+    // terrain materials do.
+    for (int unit = 0; unit < 2 && argc > 4 + unit; ++unit)
+    {
+        osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D(osgDB::readRefImageFile(argv[4 + unit]).get());
+        texture->setWrap(osg::Texture::WRAP_S, osg::Texture::REPEAT);
+        texture->setWrap(osg::Texture::WRAP_T, osg::Texture::REPEAT);
+        ss->setTextureAttribute(static_cast<unsigned>(unit), texture.get(), osg::StateAttribute::OVERRIDE);
+    }
     ss->addUniform(new osg::Uniform("diffusetex", 0));
     ss->addUniform(new osg::Uniform("normaltex", 1));
     ss->addUniform(new osg::Uniform("airtex", 2));
