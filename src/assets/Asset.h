@@ -270,6 +270,9 @@ public:
     static std::string composeShaderSource(const std::string& defines, const std::string& source);
     // Builds programs 0..51 and sets mMaxLightsPerNode from the point-light variants.
     void buildPrograms();
+    // Lets the font library use the text shaders of the data directory only
+    // when they are there and link.
+    void checkTextShaders();
 
     // --- textures, materials and shared state
     // The image as a new texture, or the shared white texture when no image

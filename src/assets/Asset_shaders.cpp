@@ -2,6 +2,7 @@
 // block and compiled at once, so that start-up learns how many point lights
 // per node the driver can take.
 #include "assets/Asset.h"
+#include "assets/MyFindFileCallback.h"
 
 #include <osg/GL>
 #include <osg/GLExtensions>
@@ -166,6 +167,7 @@ void Asset::buildPrograms()
     defines.reset();
     buildFamily(PRG_PARTICLE, "particle.vert", "particle.frag");
     std::cout << "Maximum lights per node = " << mMaxLightsPerNode << std::endl;
+    checkTextShaders();
 
     defines.reset();
     build(PRG_CROSS_SECTION_FLAT, "cross_section.vert", "cross_section_flat.frag");
@@ -202,4 +204,38 @@ void Asset::buildPrograms()
     defines.reset();
     defines.add("BLUR_VERTICAL");
     build(PRG_BLUR_VERTICAL, "blur.vert", "blur.frag");
+}
+
+void Asset::checkTextShaders()
+{
+    // The font library draws texts with "shaders/osgText_Text.*" from the
+    // data directory when it finds them (ours read the glyphs half as often
+    // as its own), else with its built-in pair. A missing file leaves the
+    // other on its own; a broken pair would draw no text at all: the
+    // library is then made to use its own.
+    const char* const vertexFile = "shaders/osgText_Text.vert";
+    const char* const fragmentFile = "shaders/osgText_Text.frag";
+    MyFindFileCallback::hide({});
+    std::string vertexSource, fragmentSource;
+    const bool found = loadShaderSource(vertexFile, vertexSource) & loadShaderSource(fragmentFile, fragmentSource);
+    bool usable = found;
+    if (found && mCompilePrograms && mCanCompile)
+    {
+        // The widest use: an outline, with the defines the library gives it.
+        const std::string defines = "#define OUTLINE 0.13\n#define BACKDROP_COLOR vec4(0.0, 0.0, 0.0, 1.0)\n"
+                                    "#define TEXTURE_DIMENSION 1024\n#define GLYPH_DIMENSION 32\n";
+        osg::ref_ptr<osg::Program> program = new osg::Program;
+        program->addShader(new osg::Shader(osg::Shader::VERTEX, composeShaderSource(defines, vertexSource)));
+        program->addShader(new osg::Shader(osg::Shader::FRAGMENT, composeShaderSource(defines, fragmentSource)));
+        program->compileGLObjects(*gState);
+        osg::Program::PerContextProgram* pcp = program->getPCP(*gState);
+        usable = pcp && pcp->isLinked();
+        program->releaseGLObjects(gState.get());
+    }
+    if (usable)
+        return;
+    std::cout << "Asset::checkTextShaders() - \"" << vertexFile << "\" and \"" << fragmentFile << "\" "
+              << (found ? "did not link" : "are not both there") << ", texts use the font library's own shaders"
+              << std::endl;
+    MyFindFileCallback::hide({vertexFile, fragmentFile});
 }

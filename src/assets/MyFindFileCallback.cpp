@@ -4,6 +4,8 @@
 #include <osgDB/FileUtils>
 #include <osgDB/Registry>
 
+std::set<std::string> MyFindFileCallback::sHidden;
+
 std::string MyFindFileCallback::findLibraryFile(const std::string& fileName, const osgDB::Options* options,
                                                 osgDB::CaseSensitivity caseSensitivity)
 {
@@ -16,4 +18,17 @@ std::string MyFindFileCallback::findLibraryFile(const std::string& fileName, con
             return found;
     }
     return osgDB::Registry::instance()->findLibraryFileImplementation(fileName, options, caseSensitivity);
+}
+
+std::string MyFindFileCallback::findDataFile(const std::string& fileName, const osgDB::Options* options,
+                                             osgDB::CaseSensitivity caseSensitivity)
+{
+    if (sHidden.count(fileName))
+        return std::string();
+    return osgDB::Registry::instance()->findDataFileImplementation(fileName, options, caseSensitivity);
+}
+
+void MyFindFileCallback::hide(const std::set<std::string>& names)
+{
+    sHidden = names;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <osg/State>
 #include <osg/GL>
+#include <osgDB/FileUtils>
 
 #include <fstream>
 
@@ -182,21 +183,29 @@ TEST(ShaderPrograms, WithoutAContextNothingIsCompiledAndNothingCounts)
     EXPECT_EQ(asset.mPrograms.size(), 52u);
 }
 
-// The text shaders the scene graph library loads from the data directory in
-// place of its own: a text that fails to link would not be drawn at all.
-TEST(ShaderPrograms, TextShadersLinkWithAndWithoutTheOutline)
+// The text shaders the font library loads from the data directory in place
+// of its own: a pair that does not link would draw no text at all, so it is
+// hidden from the library, which then uses its own.
+TEST(ShaderPrograms, TextShadersLinkOrAreLeftToTheFontLibrary)
 {
     GLContext gl;
     QV_REQUIRE_GL(gl);
-    DataPath path(buildDataDir());
+    const std::string frag = "shaders/osgText_Text.frag";
+    {
+        DataPath path(buildDataDir());
+        CaptureLog log;
+        Asset asset(Asset::WITH_GL);
+        EXPECT_FALSE(log.has("checkTextShaders")) << log.text.str();
+        EXPECT_FALSE(osgDB::findDataFile(frag).empty());
+    }
+    TempDir dir;
+    const std::string source = readWholeFile(buildDataDir() + "/" + frag);
+    dir.write("shaders/osgText_Text.vert", readWholeFile(buildDataDir() + "/shaders/osgText_Text.vert"));
+    dir.write(frag, source.substr(0, source.size() / 2));
+    DataPath path(dir.path());
     CaptureLog log;
     Asset asset(Asset::WITH_GL);
-    const std::string outline = "#define OUTLINE 0.13\n#define BACKDROP_COLOR vec4(0.0, 0.0, 0.0, 0.8)\n"
-                                "#define TEXTURE_DIMENSION 1024\n#define GLYPH_DIMENSION 32\n";
-    for (const std::string& defines : {std::string(), outline})
-    {
-        EXPECT_TRUE(asset.setupShader(Asset::PRG_HOLE, "shaders/osgText_Text.vert", "shaders/osgText_Text.frag",
-                                      defines, defines));
-        EXPECT_TRUE(linked(asset, Asset::PRG_HOLE)) << defines << log.text.str();
-    }
+    EXPECT_TRUE(log.has("\"shaders/osgText_Text.frag\" did not link, texts use the font library's own shaders"))
+        << log.text.str();
+    EXPECT_TRUE(osgDB::findDataFile(frag).empty());
 }
