@@ -1,0 +1,192 @@
+// The soak: the whole game, started as usual, with a frame loop that feeds
+// seeded random input into SDL's event queue before every frame, for a set
+// time, then leaves through the main menu. Prints what it did and the
+// resident memory at a mark and at the end; a long run fails when memory
+// grew by more than 5% between the two. The sanitizers, when built in,
+// report the rest.
+//
+//   soak [--seconds N] [--seed S] [--mark SECONDS]
+//
+// Run by CTest for 60 s and by tools/soak.sh for longer.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <osgDB/Registry>
+
+#include "SoakDriver.h"
+#include "core/FrameLoop.h"
+#include "core/FrameTimer.h"
+#include "core/Globals.h"
+#include "core/Startup.h"
+#include "gui/GUI.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+
+namespace
+{
+struct Options
+{
+    double seconds = 60.0;
+    unsigned seed = 1;
+    double mark = -1.0; // default: 5 minutes on long runs, a sixth of short ones
+};
+
+struct Figures
+{
+    double elapsed = 0.0;
+    long frames = 0;
+    long rssAtMark = -1, rssAtEnd = -1; // kB
+    double markSeconds = 0.0;
+    bool leftThroughExit = false;
+    bool quitEarly = false;
+};
+
+Options gOptions;
+Figures gFigures;
+std::unique_ptr<SoakDriver> gDriver;
+
+long residentKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void soakLoop(FrameSteps& steps, FrameTimer& timer)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    timer.start();
+    while (!gQuit)
+    {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (gFigures.rssAtMark < 0 && elapsed >= gFigures.markSeconds)
+            gFigures.rssAtMark = residentKB();
+        gDriver->beforeFrame(elapsed, gOptions.seconds);
+        runFrame(steps, timer);
+        ++gFigures.frames;
+    }
+    gFigures.elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    gFigures.rssAtEnd = residentKB();
+    gFigures.quitEarly = !gDriver->finishing();
+    // "Exit game" shows the goodbye screen (mode 1) on its way out.
+    gFigures.leftThroughExit = gGUI && gGUI->mMode == 1;
+}
+
+bool parse(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--seconds") && hasValue)
+            gOptions.seconds = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seed") && hasValue)
+            gOptions.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (!std::strcmp(argv[i], "--mark") && hasValue)
+            gOptions.mark = std::atof(argv[++i]);
+        else
+            return false;
+    }
+    return gOptions.seconds > 0.0;
+}
+
+const char* screenName(int s)
+{
+    static const char* const kNames[] = {"none",     "title",    "goodbye",   "statistics", "main menu", "slots",
+                                         "new game", "settings", "widescreen", "controls",   "keyboard",  "controller",
+                                         "(12)",     "play",     "pause",     "end of game", "end of tutorial"};
+    return s >= 0 && s <= 16 ? kNames[s] : "?";
+}
+
+void report(int status)
+{
+    const SoakDriver::Stats& st = gDriver->stats();
+    std::fprintf(stderr, "soak: seed %u, %.0f s, %ld frames (%.1f per second)\n", gOptions.seed, gFigures.elapsed,
+                 gFigures.frames, gFigures.elapsed > 0 ? gFigures.frames / gFigures.elapsed : 0.0);
+    std::fprintf(stderr, "soak: %ld events pushed, %ld controller inputs, %ld controllers plugged, %ld unplugged\n",
+                 gDriver->input().eventsPushed(), gDriver->joysticks().inputs(), gDriver->joysticks().plugs(),
+                 gDriver->joysticks().unplugs());
+    std::fprintf(stderr, "soak: %ld plans, %ld given up, %ld \"Exit game\" presses refused, %ld fullscreen toggles\n",
+                 st.menuPlans, st.navigationGiveUps, st.exitsRefused, st.fullscreenToggles);
+    int total = 0;
+    for (const auto& g : st.games)
+    {
+        std::fprintf(stderr, "soak: games started: %-14s %d player%s: %d\n", g.first.first.c_str(), g.first.second,
+                     g.first.second == 1 ? " " : "s", g.second);
+        total += g.second;
+    }
+    std::fprintf(stderr, "soak: %d games started; level and player pairs never started: %d\n", total,
+                 gDriver->pairsLeft());
+    std::string screens;
+    for (int s : st.screens)
+        screens += std::string(screens.empty() ? "" : ", ") + screenName(s);
+    std::fprintf(stderr, "soak: screens visited (%zu): %s\n", st.screens.size(), screens.c_str());
+    std::fprintf(stderr, "soak: resident memory after %.0f s: %ld kB, at the end: %ld kB (%+.1f%%)\n",
+                 gFigures.markSeconds, gFigures.rssAtMark, gFigures.rssAtEnd,
+                 gFigures.rssAtMark > 0 ? 100.0 * (gFigures.rssAtEnd - gFigures.rssAtMark) / gFigures.rssAtMark
+                                        : 0.0);
+    std::fprintf(stderr, "soak: left through \"Exit game\": %s; game exit status %d\n",
+                 gFigures.leftThroughExit ? "yes" : "no", status);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!parse(argc, argv))
+    {
+        std::fprintf(stderr, "usage: soak [--seconds N] [--seed S] [--mark SECONDS]\n");
+        return 2;
+    }
+    gFigures.markSeconds = gOptions.mark >= 0.0 ? gOptions.mark
+                           : gOptions.seconds >= 600.0 ? 300.0
+                                                       : gOptions.seconds / 6.0;
+
+    // The built data, and a configuration of its own unless one is named
+    // (tools/soak.sh keeps it, log included, for a look afterwards).
+    TempDir config;
+    const char* keep = std::getenv("QV_SOAK_CONFIG");
+    setenv("XDG_CONFIG_HOME", keep && keep[0] ? keep : config.path().c_str(), 1);
+    setenv("OSG_FILE_PATH", buildDataDir().c_str(), 1);
+    // The registry read the variable while static objects were built.
+    osgDB::Registry::instance()->initDataFilePathList();
+    // A small window: software drawing under the sanitizers costs by the
+    // pixel, and more frames mean more events and more games.
+    const std::string dir = std::string(std::getenv("XDG_CONFIG_HOME")) + "/marrowgate/quellvane";
+    if (system(("mkdir -p '" + dir + "'").c_str()) == 0 && !std::ifstream(dir + "/quellvane.dat"))
+        std::ofstream(dir + "/quellvane.dat") << "fullscreen 0\nwindow_width 640\nwindow_height 480\n";
+    std::fprintf(stderr, "soak: %.0f s, seed %u, configuration in %s\n", gOptions.seconds, gOptions.seed,
+                 std::getenv("XDG_CONFIG_HOME"));
+
+    gDriver.reset(new SoakDriver(gOptions.seed));
+    const int status = quellvaneMain(soakLoop);
+    report(status);
+
+    bool ok = status == 0;
+    if (gFigures.quitEarly)
+    {
+        std::fprintf(stderr, "soak: FAIL: the game quit before the time was up\n");
+        ok = false;
+    }
+    if (gDriver->stats().games.empty())
+    {
+        std::fprintf(stderr, "soak: FAIL: no game was started\n");
+        ok = false;
+    }
+    // Allocator caches and sanitizer quarantine settle in the first minutes;
+    // after that a long run must hold steady.
+    if (gOptions.seconds >= 600.0 && gFigures.rssAtMark > 0 && gFigures.rssAtEnd > gFigures.rssAtMark * 105 / 100)
+    {
+        std::fprintf(stderr, "soak: FAIL: resident memory grew by more than 5%%\n");
+        ok = false;
+    }
+    gDriver.reset();
+    return ok ? 0 : 1;
+}
