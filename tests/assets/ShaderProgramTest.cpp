@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <osg/State>
 #include <osg/GL>
+#include <osg/GLExtensions>
+#include <osg/GLObjects>
 
 #include <fstream>
 
@@ -180,4 +182,26 @@ TEST(ShaderPrograms, WithoutAContextNothingIsCompiledAndNothingCounts)
     EXPECT_TRUE(log.has("programs not compiled")) << log.text.str();
     EXPECT_EQ(asset.mMaxLightsPerNode, 0);
     EXPECT_EQ(asset.mPrograms.size(), 52u);
+}
+
+// A resize moves drawing to a new context ID; what the old ID held must be
+// deleted first, or every resize keeps a set of programs for good.
+TEST(ShaderPrograms, ReleasedProgramsAreDeletedFromTheirContext)
+{
+    GLContext gl;
+    QV_REQUIRE_GL(gl);
+    DataPath path(buildDataDir());
+    CaptureLog log;
+    Asset asset(Asset::WITH_GL);
+    const unsigned context = gState->getContextID();
+    osg::GLExtensions* ext = osg::GLExtensions::Get(context, true);
+    ASSERT_TRUE(linked(asset, Asset::PRG_GALAXY));
+    const GLuint handle = asset.mPrograms[Asset::PRG_GALAXY]->getPCP(*gState)->getHandle();
+    ASSERT_TRUE(ext->glIsProgram(handle));
+
+    asset.releaseGLObjects(gState.get());
+    osg::flushAllDeletedGLObjects(context);
+    EXPECT_FALSE(ext->glIsProgram(handle));
+    // Drawing again builds the program afresh.
+    EXPECT_FALSE(linked(asset, Asset::PRG_GALAXY));
 }
