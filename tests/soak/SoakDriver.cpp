@@ -138,6 +138,12 @@ void SoakDriver::beforeFrame(double seconds, double endSeconds)
     }
 }
 
+void SoakDriver::afterLoop()
+{
+    if (gGUI)
+        mStats.screens.insert(static_cast<int>(gGUI->getTopScreen()));
+}
+
 void SoakDriver::setUp()
 {
     mSetUp = true;
@@ -174,7 +180,12 @@ void SoakDriver::noteGameStarts()
 void SoakDriver::planNext()
 {
     ++mStats.menuPlans;
-    if (!mToCover.empty() && chance(0.75))
+    if (mRepeatLevel >= 0)
+    {
+        planNewGame(mRepeatLevel, mRepeatPlayers);
+        return;
+    }
+    if (!mToCover.empty() && chance(0.85))
     {
         // Tried in turn; one that did not start comes round again later.
         const auto pair = mToCover.front();
@@ -294,6 +305,12 @@ void SoakDriver::planNewGame(int level, int players)
         setChoice([] { return gGUI->mMultiplayerChoice.get(); }, pick(0, 1));
     activate([] { return gGUI->mStartGameButton.get(); });
     add("game running", 600, [](int) { return gGUI->mMode == 3; });
+    if (mRepeatLevel >= 0)
+    {
+        play(30);
+        toMainMenu();
+        return;
+    }
     play(pick(60, 360));
     planPauseAndLeave();
 }
@@ -449,7 +466,7 @@ void SoakDriver::play(int frames)
             if (frame % 15 == 0 && gGUI->getTopScreen() == GUI::SCREEN_PAUSE)
                 mInput.tapKey(SDLK_ESCAPE);
         }
-        else if (mode == 3)
+        else if (mode == 3 && mRepeatLevel < 0)
         {
             randomPlayEvent();
         }

@@ -22,10 +22,20 @@ class SoakDriver
 {
 public:
     explicit SoakDriver(unsigned seed);
+    // For telling a leak from a cache: start this level and player count over
+    // and over, playing a moment without random input each time.
+    void repeatLevel(int level, int players)
+    {
+        mRepeatLevel = level;
+        mRepeatPlayers = players;
+    }
 
     // Called before every frame; `seconds` since the soak began. Once past
     // `endSeconds` it heads for the main menu and leaves through "Exit game".
     void beforeFrame(double seconds, double endSeconds);
+
+    // The screen the loop ended on (the goodbye screen after "Exit game").
+    void afterLoop();
 
     // Figures for the report.
     struct Stats
@@ -85,6 +95,8 @@ private:
     bool mMouseLeftDown = false;
     int mFullscreenFrames = 0;
     int mHiddenFrames = 0;   // frames until the hidden window shows again
-    int mLevelPosition = 0;  // the level choice's entry of the planned level
+    int mLevelPosition = 0;
+    int mRepeatLevel = -1;
+    int mRepeatPlayers = 1;  // the level choice's entry of the planned level
     std::deque<std::pair<int, int>> mToCover; // (level, players)
 };

@@ -5,7 +5,7 @@
 // grew by more than 5% between the two. The sanitizers, when built in,
 // report the rest.
 //
-//   soak [--seconds N] [--seed S] [--mark SECONDS]
+//   soak [--seconds N] [--seed S] [--mark SECONDS] [--repeat-level INDEX [--repeat-players N]]
 //
 // Run by CTest for 60 s and by tools/soak.sh for longer.
 #include <chrono>
@@ -34,6 +34,8 @@ struct Options
     double seconds = 60.0;
     unsigned seed = 1;
     double mark = -1.0; // default: 5 minutes on long runs, a sixth of short ones
+    int repeatLevel = -1;
+    int repeatPlayers = 1;
 };
 
 struct Figures
@@ -41,6 +43,7 @@ struct Figures
     double elapsed = 0.0;
     long frames = 0;
     long rssAtMark = -1, rssAtEnd = -1; // kB
+    std::string loadAtMark, loadAtEnd;   // the machine's load averages then
     double markSeconds = 0.0;
     bool leftThroughExit = false;
     bool quitEarly = false;
@@ -49,6 +52,14 @@ struct Figures
 Options gOptions;
 Figures gFigures;
 std::unique_ptr<SoakDriver> gDriver;
+
+std::string loadAverages()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 long residentKB()
 {
@@ -65,18 +76,36 @@ void soakLoop(FrameSteps& steps, FrameTimer& timer)
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     timer.start();
+    const double sampleEvery = gOptions.seconds >= 600.0 ? 60.0 : 10.0;
+    double nextSample = 0.0;
     while (!gQuit)
     {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (gFigures.rssAtMark < 0 && elapsed >= gFigures.markSeconds)
-            gFigures.rssAtMark = residentKB();
+        // Memory is compared in one state, the main menu with no game
+        // loaded, so that what a level holds while played does not count.
+        const bool mainMenu = gGUI && gGUI->mMode == 2 && gGUI->getTopScreen() == GUI::SCREEN_MAIN_MENU;
+        if (mainMenu && elapsed >= nextSample)
+        {
+            const long rss = residentKB();
+            std::fprintf(stderr, "soak: %4.0f s, %ld frames: %ld kB at the main menu\n", elapsed, gFigures.frames,
+                         rss);
+            nextSample = elapsed + sampleEvery;
+            if (gFigures.rssAtMark < 0 && elapsed >= gFigures.markSeconds)
+            {
+                gFigures.rssAtMark = rss;
+                gFigures.markSeconds = elapsed;
+                gFigures.loadAtMark = loadAverages();
+            }
+        }
         gDriver->beforeFrame(elapsed, gOptions.seconds);
         runFrame(steps, timer);
         ++gFigures.frames;
     }
     gFigures.elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     gFigures.rssAtEnd = residentKB();
+    gFigures.loadAtEnd = loadAverages();
     gFigures.quitEarly = !gDriver->finishing();
+    gDriver->afterLoop();
     // "Exit game" shows the goodbye screen (mode 1) on its way out.
     gFigures.leftThroughExit = gGUI && gGUI->mMode == 1;
 }
@@ -92,6 +121,10 @@ bool parse(int argc, char** argv)
             gOptions.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (!std::strcmp(argv[i], "--mark") && hasValue)
             gOptions.mark = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--repeat-level") && hasValue)
+            gOptions.repeatLevel = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--repeat-players") && hasValue)
+            gOptions.repeatPlayers = std::atoi(argv[++i]);
         else
             return false;
     }
@@ -129,10 +162,12 @@ void report(int status)
     for (int s : st.screens)
         screens += std::string(screens.empty() ? "" : ", ") + screenName(s);
     std::fprintf(stderr, "soak: screens visited (%zu): %s\n", st.screens.size(), screens.c_str());
-    std::fprintf(stderr, "soak: resident memory after %.0f s: %ld kB, at the end: %ld kB (%+.1f%%)\n",
+    std::fprintf(stderr, "soak: resident memory at the main menu after %.0f s: %ld kB, at the end: %ld kB (%+.1f%%)\n",
                  gFigures.markSeconds, gFigures.rssAtMark, gFigures.rssAtEnd,
                  gFigures.rssAtMark > 0 ? 100.0 * (gFigures.rssAtEnd - gFigures.rssAtMark) / gFigures.rssAtMark
                                         : 0.0);
+    std::fprintf(stderr, "soak: machine load (1, 5, 15 min) at the mark: %s, at the end: %s\n",
+                 gFigures.loadAtMark.c_str(), gFigures.loadAtEnd.c_str());
     std::fprintf(stderr, "soak: left through \"Exit game\": %s; game exit status %d\n",
                  gFigures.leftThroughExit ? "yes" : "no", status);
 }
@@ -142,7 +177,7 @@ int main(int argc, char** argv)
 {
     if (!parse(argc, argv))
     {
-        std::fprintf(stderr, "usage: soak [--seconds N] [--seed S] [--mark SECONDS]\n");
+        std::fprintf(stderr, "usage: soak [--seconds N] [--seed S] [--mark SECONDS] [--repeat-level INDEX [--repeat-players N]]\n");
         return 2;
     }
     gFigures.markSeconds = gOptions.mark >= 0.0 ? gOptions.mark
@@ -166,6 +201,8 @@ int main(int argc, char** argv)
                  std::getenv("XDG_CONFIG_HOME"));
 
     gDriver.reset(new SoakDriver(gOptions.seed));
+    if (gOptions.repeatLevel >= 0)
+        gDriver->repeatLevel(gOptions.repeatLevel, gOptions.repeatPlayers);
     const int status = quellvaneMain(soakLoop);
     report(status);
 
