@@ -8,7 +8,9 @@
 //   soak [--seconds N] [--seed S] [--mark SECONDS] [--repeat-level INDEX [--repeat-players N]]
 //
 // Run by CTest for 60 s and by tools/soak.sh for longer.
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,31 @@ struct Figures
 Options gOptions;
 Figures gFigures;
 std::unique_ptr<SoakDriver> gDriver;
+
+// A frame that does not end is a hang: the watchdog says which frame and
+// aborts, so that the run fails with a core rather than at CTest's timeout.
+constexpr int kHungFrameSeconds = 120;
+std::atomic<long> gFramesDone{0};
+std::atomic<bool> gLoopOver{false};
+
+void watchdog()
+{
+    long last = -1;
+    int still = 0;
+    while (!gLoopOver)
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long now = gFramesDone;
+        still = now == last ? still + 1 : 0;
+        last = now;
+        if (still >= kHungFrameSeconds)
+        {
+            std::fprintf(stderr, "soak: FAIL: frame %ld has not ended after %d s (GUI mode %d, screen %d)\n", now,
+                         kHungFrameSeconds, gGUI ? gGUI->mMode : -1, gGUI ? static_cast<int>(gGUI->getTopScreen()) : -1);
+            std::abort();
+        }
+    }
+}
 
 std::string loadAverages()
 {
@@ -100,6 +127,7 @@ void soakLoop(FrameSteps& steps, FrameTimer& timer)
         gDriver->beforeFrame(elapsed, gOptions.seconds);
         runFrame(steps, timer);
         ++gFigures.frames;
+        gFramesDone = gFigures.frames;
     }
     gFigures.elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     gFigures.rssAtEnd = residentKB();
@@ -203,7 +231,10 @@ int main(int argc, char** argv)
     gDriver.reset(new SoakDriver(gOptions.seed));
     if (gOptions.repeatLevel >= 0)
         gDriver->repeatLevel(gOptions.repeatLevel, gOptions.repeatPlayers);
+    std::thread dog(watchdog);
     const int status = quellvaneMain(soakLoop);
+    gLoopOver = true;
+    dog.join();
     report(status);
 
     bool ok = status == 0;
