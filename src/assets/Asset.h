@@ -216,6 +216,10 @@ public:
     void init();
     // Advances the shader clock; once per frame.
     void update();
+    // Releases the OpenGL objects of everything the tables hold (programs,
+    // textures, models, icons, font) for `state`'s current context ID;
+    // the resize calls it before it moves drawing to a new ID.
+    void releaseGLObjects(osg::State* state);
 
     // --- type names
     // Fills the 39 named kinds of a type-name table.

@@ -239,3 +239,30 @@ void Asset::checkTextShaders()
               << std::endl;
     MyFindFileCallback::hide({vertexFile, fragmentFile});
 }
+
+void Asset::releaseGLObjects(osg::State* state)
+{
+    for (auto& program : mPrograms)
+        if (program.second.valid())
+            program.second->releaseGLObjects(state);
+    for (auto& texture : mTextures)
+        if (texture.second.valid())
+            texture.second->releaseGLObjects(state);
+    if (mCrossSectionTexture.valid())
+        mCrossSectionTexture->releaseGLObjects(state);
+    for (auto& material : mMaterials)
+    {
+        if (material.second.mFirstTexture.valid())
+            material.second.mFirstTexture->releaseGLObjects(state);
+        if (material.second.mSecondTexture.valid())
+            material.second.mSecondTexture->releaseGLObjects(state);
+    }
+    for (auto& model : mModels)
+        if (model.second.valid())
+            model.second->releaseGLObjects(state);
+    for (auto& icon : mIcons)
+        if (icon.valid())
+            icon->releaseGLObjects(state);
+    if (mFont.valid())
+        mFont->releaseGLObjects(state);
+}

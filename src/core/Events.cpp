@@ -261,8 +261,17 @@ void resize(int w, int h)
     }
     // The game's views are built by the loading thread; touch them only once
     // it has finished.
+    // Everything the asset tables hold, in the scene or not (the loading
+    // thread fills them until it has finished).
+    if (gLoadingFinished && gAsset)
+        gAsset->releaseGLObjects(gState.get());
     if (gLoadingFinished && gGame)
         gGame->releaseGLObjects();
+    // The menus' textures, buffers and render targets too: nothing draws
+    // with the old context ID again, so whatever is left there stays for
+    // good, several megabytes at every resize.
+    if (gGUI)
+        gGUI->releaseGLObjects();
     if (gState.valid())
     {
         gState->setContextID(gState->getContextID() + 1);

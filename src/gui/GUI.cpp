@@ -461,6 +461,12 @@ void GUI::draw()
     mView->cullAndDraw(wantsGlow());
 }
 
+void GUI::releaseGLObjects()
+{
+    if (mView)
+        mView->releaseGLObjects();
+}
+
 void GUI::setViewport(int x, int y, int width, int height)
 {
     // A minimised window can report no size; a projection of it would be

@@ -104,6 +104,9 @@ public:
     void update();
     void draw();
     void setViewport(int x, int y, int width, int height);
+    // Deletes the menu layer's objects of the current OpenGL context ID (the
+    // resize moves drawing to a new one, which builds them afresh).
+    void releaseGLObjects();
     void showFPS(bool on);
     void setFPS(float fps);
     // Clocks of the running game, shown in the top right corner; negative hides.

@@ -223,4 +223,7 @@ void GeneralView::releaseGLObjects()
     mCompositeSceneView->releaseAllGLObjects();
     flushPassObjects(mSceneView.get());
     flushPassObjects(mCompositeSceneView.get());
+    // The glow pass's render targets and scene too: left behind, each resize
+    // kept a window-sized set of them under the old context ID.
+    mGlowView->releaseGLObjects();
 }

@@ -9,6 +9,8 @@
 #include <osg/State>
 #include <osg/GL>
 #include <osgDB/FileUtils>
+#include <osg/GLExtensions>
+#include <osg/GLObjects>
 
 #include <fstream>
 
@@ -208,4 +210,26 @@ TEST(ShaderPrograms, TextShadersLinkOrAreLeftToTheFontLibrary)
     EXPECT_TRUE(log.has("\"shaders/osgText_Text.frag\" did not link, texts use the font library's own shaders"))
         << log.text.str();
     EXPECT_TRUE(osgDB::findDataFile(frag).empty());
+}
+
+// A resize moves drawing to a new context ID; what the old ID held must be
+// deleted first, or every resize keeps a set of programs for good.
+TEST(ShaderPrograms, ReleasedProgramsAreDeletedFromTheirContext)
+{
+    GLContext gl;
+    QV_REQUIRE_GL(gl);
+    DataPath path(buildDataDir());
+    CaptureLog log;
+    Asset asset(Asset::WITH_GL);
+    const unsigned context = gState->getContextID();
+    osg::GLExtensions* ext = osg::GLExtensions::Get(context, true);
+    ASSERT_TRUE(linked(asset, Asset::PRG_GALAXY));
+    const GLuint handle = asset.mPrograms[Asset::PRG_GALAXY]->getPCP(*gState)->getHandle();
+    ASSERT_TRUE(ext->glIsProgram(handle));
+
+    asset.releaseGLObjects(gState.get());
+    osg::flushAllDeletedGLObjects(context);
+    EXPECT_FALSE(ext->glIsProgram(handle));
+    // Drawing again builds the program afresh.
+    EXPECT_FALSE(linked(asset, Asset::PRG_GALAXY));
 }

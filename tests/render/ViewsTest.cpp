@@ -6,6 +6,7 @@
 
 #include <osg/Geode>
 
+#include "assets/Asset.h"
 #include "core/Globals.h"
 #include "gui/GUI.h"
 #include "player/PlayerState.h"
@@ -282,4 +283,26 @@ TEST(GeneralView, FrameRunsOneScenePassWithTargetsAndTwoWithoutThem)
         view.cullAndDraw(true);
         EXPECT_EQ(counter->draws, 0);
     }
+}
+
+// A resize moves drawing to a new context ID; the glow pass's window-sized
+// targets must go with the rest of the view, not stay behind.
+TEST(GeneralView, ReleasingDropsTheGlowPassTargetsOfTheContext)
+{
+    QV_REQUIRE_RENDER();
+    osg::ref_ptr<osg::Geode> glowing = makeBox(osg::Vec3f(0, 0, 0), osg::Vec3f(1, 1, 1));
+    glowing->setNodeMask(0x30000000);
+    GeneralView view;
+    view.setSceneData(glowing.get());
+    view.setViewport(0, 0, 256, 256);
+    view.setProjectionMatrix(osg::Matrixf::perspective(60, 1, 1, 100));
+    view.setViewMatrix(osg::Matrixf::lookAt(osg::Vec3f(0, -5, 0), osg::Vec3f(), osg::Vec3f(0, 0, 1)));
+    view.cullAndDraw(true);
+    const unsigned context = gState->getContextID();
+    GlowView* glow = view.getGlowView();
+    ASSERT_NE(glow->mBlurVTexture->getTextureObject(context), nullptr);
+
+    view.releaseGLObjects();
+    EXPECT_EQ(glow->mBlurVTexture->getTextureObject(context), nullptr);
+    EXPECT_EQ(glow->mGlowTexture->getTextureObject(context), nullptr);
 }
