@@ -405,5 +405,13 @@ void benchLoop(FrameSteps& gameSteps, FrameTimer&)
 
 int main()
 {
+    // Without a window manager a fullscreen window keeps the size it was
+    // made with: QV_BENCH_SIZE (WxH, the screen's) makes it that size.
+    if (const char* size = std::getenv("QV_BENCH_SIZE"))
+        if (std::sscanf(size, "%dx%d", &gWinW, &gWinH) != 2 || gWinW < 1 || gWinH < 1)
+        {
+            gWinW = 1024;
+            gWinH = 768;
+        }
     return quellvaneMain(benchLoop);
 }

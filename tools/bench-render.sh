@@ -49,7 +49,7 @@ for config in $configs; do
         mkdir -p "$QV_BENCH_SHOTS"
         shot=(env "QV_BENCH_SHOT=$QV_BENCH_SHOTS/${level%.qvl}-${players}p-$size.png")
       fi
-      line=$(QV_BENCH_LEVEL=$level QV_BENCH_PLAYERS=$players \
+      line=$(QV_BENCH_LEVEL=$level QV_BENCH_PLAYERS=$players QV_BENCH_SIZE=$size \
              "${shot[@]}" xvfb-run -a -s "-screen 0 ${size}x24" ./build-bench/bench/render_bench 2>&1 |
              tee /dev/stderr | grep '^RESULT ' || true)
       if [[ -z $line ]]; then
@@ -65,7 +65,7 @@ done
 echo
 echo "Frames per second (median of $repeat; range and 1-minute load average before the run):"
 awk -v configs="$configs" '
-  { key = $2 " " $3 ":" $4; n[key]++; fps[key, n[key]] = $5; ld[key, n[key]] = $15
+  { key = $2 " " $3 ":" $4; n[key]++; fps[key, n[key]] = $5; ld[key, n[key]] = $16
     if (!($2 in seen)) { seen[$2] = 1; order[++levels] = $2 } }
   function median(key,   i, j, t, a, c) {
     c = n[key]; for (i = 1; i <= c; i++) a[i] = fps[key, i]

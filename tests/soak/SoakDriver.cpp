@@ -185,7 +185,7 @@ void SoakDriver::planNext()
         planNewGame(mRepeatLevel, mRepeatPlayers);
         return;
     }
-    if (!mToCover.empty() && chance(0.85))
+    if (!mToCover.empty() && (mTourFirst || chance(0.85)))
     {
         // Tried in turn; one that did not start comes round again later.
         const auto pair = mToCover.front();
@@ -311,7 +311,7 @@ void SoakDriver::planNewGame(int level, int players)
         toMainMenu();
         return;
     }
-    play(pick(60, 360));
+    play(mTourFirst && !mToCover.empty() ? pick(30, 90) : pick(60, 360));
     planPauseAndLeave();
 }
 

@@ -30,6 +30,12 @@ public:
         mRepeatPlayers = players;
     }
 
+    // Long runs: every level and player count is started before anything
+    // else, each played briefly, so that what the largest level and the most
+    // players make the game keep has been reached before memory is first
+    // compared.
+    void tourFirst() { mTourFirst = true; }
+
     // Called before every frame; `seconds` since the soak began. Once past
     // `endSeconds` it heads for the main menu and leaves through "Exit game".
     void beforeFrame(double seconds, double endSeconds);
@@ -97,6 +103,7 @@ private:
     int mHiddenFrames = 0;   // frames until the hidden window shows again
     int mLevelPosition = 0;
     int mRepeatLevel = -1;
+    bool mTourFirst = false;
     int mRepeatPlayers = 1;  // the level choice's entry of the planned level
     std::deque<std::pair<int, int>> mToCover; // (level, players)
 };

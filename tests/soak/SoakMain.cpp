@@ -117,7 +117,9 @@ void soakLoop(FrameSteps& steps, FrameTimer& timer)
             std::fprintf(stderr, "soak: %4.0f s, %ld frames: %ld kB at the main menu\n", elapsed, gFigures.frames,
                          rss);
             nextSample = elapsed + sampleEvery;
-            if (gFigures.rssAtMark < 0 && elapsed >= gFigures.markSeconds)
+            // On long runs the mark also waits for the tour of every level.
+            const bool toured = gOptions.seconds < 600.0 || gDriver->pairsLeft() == 0;
+            if (gFigures.rssAtMark < 0 && elapsed >= gFigures.markSeconds && toured)
             {
                 gFigures.rssAtMark = rss;
                 gFigures.markSeconds = elapsed;
@@ -231,6 +233,8 @@ int main(int argc, char** argv)
     gDriver.reset(new SoakDriver(gOptions.seed));
     if (gOptions.repeatLevel >= 0)
         gDriver->repeatLevel(gOptions.repeatLevel, gOptions.repeatPlayers);
+    else if (gOptions.seconds >= 600.0)
+        gDriver->tourFirst();
     std::thread dog(watchdog);
     const int status = quellvaneMain(soakLoop);
     gLoopOver = true;
