@@ -49,7 +49,10 @@ for config in $configs; do
         mkdir -p "$QV_BENCH_SHOTS"
         shot=(env "QV_BENCH_SHOT=$QV_BENCH_SHOTS/${level%.qvl}-${players}p-$size.png")
       fi
-      line=$(QV_BENCH_LEVEL=$level QV_BENCH_PLAYERS=$players QV_BENCH_SIZE=$size \
+      # A configuration of its own per run: a saved window size would
+      # otherwise carry over to the next run.
+      line=$(XDG_CONFIG_HOME=$work/config-$players-$size-$r-${level%.qvl} \
+             QV_BENCH_LEVEL=$level QV_BENCH_PLAYERS=$players QV_BENCH_SIZE=$size \
              "${shot[@]}" xvfb-run -a -s "-screen 0 ${size}x24" ./build-bench/bench/render_bench 2>&1 |
              tee /dev/stderr | grep '^RESULT ' || true)
       if [[ -z $line ]]; then
