@@ -19,30 +19,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; echo "--- terminal"; cat "$out" 2>/dev/null; exit 1; }
-alive() { kill -0 "$pid" 2>/dev/null; }
-waitcount() {
-  for _ in $(seq 1 "${3:-200}"); do
-    local n
-    n=$(grep -c "$1" "$out" 2>/dev/null)
-    [ "${n:-0}" -ge "$2" ] && return 0
-    alive || return 1
-    sleep 0.1
-  done
-  return 1
-}
-press() {
-  for k in "$@"; do
-    xdotool key --window "$wid" "$k"
-    sleep 0.3
-  done
-}
+# The helpers read the game's output as its log: no log file can be made.
+source "$(dirname "$0")/common.sh"
 
 # play NAME: the configuration base is $work/NAME, prepared by the caller.
 play() {
   export XDG_CONFIG_HOME=$work/$1
   local dir=$XDG_CONFIG_HOME/marrowgate/quellvane/
   out=$work/$1.out
+  log=$out
   "$binary" >"$out" 2>"$work/$1.err" &
   pid=$!
   waitcount "GUI mode = 2" 1 300 || fail "$1: the menus never came up"
