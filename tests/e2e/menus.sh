@@ -153,9 +153,12 @@ band_left() { [ "$(count "$1" white 5% "$band")" -lt $((before / 4)) ]; }
 xdotool key --window "$wid" Return
 until_shot settings 60 band_left || fail "Return did not open a screen"
 band_back() { [ "$(count "$1" white 5% "$band")" -gt $((before / 2)) ]; }
+# The screen that closes fades out over the menu coming back: its white
+# texts can still weigh on the column in the first pictures.
+same_entry() { band_back "$1" && near "$(white_row "$1" "$column")" "$row2"; }
 xdotool key --window "$wid" Escape
 until_shot back 60 band_back || fail "Escape did not return to the menu"
-near "$(white_row "$shots/menus-back.png" "$column")" "$row2" || fail "Escape did not bring back the same entry"
+until_shot back 20 same_entry || fail "Escape did not bring back the same entry"
 row=$row2
 
 fi
