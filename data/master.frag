@@ -1,12 +1,11 @@
 // Base colour = unit-0 texture times the material diffuse; unit 1 may hold a
-// normal map (alpha 0 marks a real one); unit 2 is the depth haze. Lit
+// normal map (alpha 0 marks a real one); the depth haze is computed. Lit
 // variants add the ambient, two directional and up to four point lights,
 // unclamped so that negative (shadow) lights subtract. EMIT adds the
 // entity's emit colour, whose alpha scales the opacity. Output is
 // premultiplied; buffer 1 is the glow.
 uniform sampler2D diffusetex;
 uniform sampler2D normaltex;
-uniform sampler2D airtex;
 uniform float glowIntensity;
 uniform mat4 invViewMatrix;
 
@@ -51,9 +50,19 @@ vec3 safeNormalize(vec3 v)
 vec3 pointLight(vec4 position, vec3 color, vec3 wsNormal)
 {
     vec3 toLight = position.xyz - wsPos;
-    float dist = length(toLight);
-    float fade = max(0.0, 1.0 - dist / max(position.w, 0.0001));
-    return color * fade * fade * max(0.0, dot(wsNormal, toLight / max(dist, 0.0001)));
+    float dist2 = dot(toLight, toLight);
+    float invDist = inversesqrt(max(dist2, 0.00000001));
+    float fade = max(0.0, 1.0 - dist2 * invDist / max(position.w, 0.0001));
+    return color * (fade * fade * max(0.0, dot(wsNormal, toLight) * invDist));
+}
+
+// The haze of air.png as its formula: none at the play plane, thick 1500
+// units behind it. On a software rasterizer a texture read costs several
+// times these few operations.
+vec4 depthHaze(float y)
+{
+    float s = clamp(y / 1500.0, 0.0, 1.0);
+    return vec4(vec3(0.02, 0.03, 0.06) + vec3(0.02, 0.02, 0.04) * s, 0.85 * smoothstep(0.08, 1.0, s));
 }
 
 void main()
@@ -105,7 +114,7 @@ void main()
 #endif
 
     // Far scenery fades into the haze colour of the depth it lies at.
-    vec4 haze = texture2D(airtex, vec2(clamp(wsPos.y / 1500.0, 0.002, 0.998), 0.5));
+    vec4 haze = depthHaze(wsPos.y);
     rgb = mix(max(rgb, 0.0), haze.rgb, haze.a);
 
 #ifdef USE_MRT

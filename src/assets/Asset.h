@@ -206,6 +206,9 @@ public:
     explicit Asset(GLMode mode = WITH_GL);
     // Whether an OpenGL renderer string names a software rasterizer.
     static bool isSoftwareRenderer(const std::string& renderer);
+    // Caps the anisotropic filtering of a font's glyph textures, those made
+    // so far and those to come.
+    static void limitAnisotropy(osgText::Font* font, float limit);
     // The game never destroys the registry; tests do, and get the sounds freed.
     ~Asset();
     Asset(const Asset&) = delete;

@@ -9,6 +9,7 @@
 #include <osg/Shader>
 #include <osg/State>
 #include <osgDB/FileUtils>
+#include <osgText/Font>
 
 #include <algorithm>
 #include <iostream>
@@ -104,8 +105,22 @@ void Asset::readRenderer()
     if (isSoftwareRenderer(renderer))
     {
         mAnisotropyLimit = 1.0f;
+        // The font library asks 16x for its glyph textures: every text's
+        // pixels would cost several times a lit wall's.
+        for (osgText::Font* font : {mFont.get(), osgText::Font::getDefaultFont().get()})
+            limitAnisotropy(font, mAnisotropyLimit);
         std::cout << "Software renderer: anisotropic texture filtering off" << std::endl;
     }
+}
+
+void Asset::limitAnisotropy(osgText::Font* font, float limit)
+{
+    if (!font)
+        return;
+    font->setMaxAnisotropy(std::min(font->getMaxAnisotropy(), limit));
+    // Glyph textures made so far took the font's value when they were made.
+    for (auto& texture : font->getGlyphTextureList())
+        texture->setMaxAnisotropy(std::min(texture->getMaxAnisotropy(), limit));
 }
 
 void Asset::buildPrograms()

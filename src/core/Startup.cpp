@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <link.h>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,6 +219,11 @@ bool redirectOutputToFile(const std::string& path)
     return true;
 }
 
+namespace
+{
+const int kHeapTrimThreshold = 64 * 1024 * 1024;
+} // namespace
+
 void getWindowInfoFromDataFile()
 {
     std::ifstream in(gDataFileName.c_str());
@@ -227,6 +233,12 @@ void getWindowInfoFromDataFile()
 
 int quellvaneMain(const FrameLoopRunner& runLoop)
 {
+    // Drawing texts makes the software renderer take and give back a large
+    // block at the top of the heap many times a frame: with the default
+    // threshold each return shrinks the heap, and the next take faults every
+    // page in again (a third of a four-player frame's main thread). The
+    // game's memory stays mapped instead.
+    mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
     if (!isSet(std::getenv("OSG_FILE_PATH")))
     {
         const char* message = "OSG_FILE_PATH has not been set. Quellvane will not work correctly this way.\n"

@@ -10,13 +10,13 @@ namespace
 const unsigned kDrawnMask = 0x10000000;
 const unsigned kDrawnOrGlowingMask = 0x30000000;
 
-osg::TextureRectangle* createSceneTarget()
+osg::TextureRectangle* createSceneTarget(osg::Texture::FilterMode filter)
 {
     osg::TextureRectangle* t = new osg::TextureRectangle;
     t->setTextureSize(1, 1);
     t->setInternalFormat(GL_RGB);
-    t->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR);
-    t->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
+    t->setFilter(osg::Texture::MIN_FILTER, filter);
+    t->setFilter(osg::Texture::MAG_FILTER, filter);
     t->setWrap(osg::Texture::WRAP_S, osg::Texture::CLAMP_TO_EDGE);
     t->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_EDGE);
     return t;
@@ -48,8 +48,12 @@ GeneralView::GeneralView() : mGlowView(nullptr), mUseMRT(false), mEmpty(false)
     quadState->addUniform(new osg::Uniform("maintex", 0));
     quadState->addUniform(new osg::Uniform("glowtex", 1));
 
-    mSceneColorTexture = createSceneTarget();
-    mSceneGlowTexture = createSceneTarget();
+    // The composite reads the colour only at texel centres, where nearest
+    // and linear filtering give the same value: nearest reads one texel
+    // instead of four (a quarter of the composite's time on a software
+    // rasterizer). The glow is downsampled between texels and stays linear.
+    mSceneColorTexture = createSceneTarget(osg::Texture::NEAREST);
+    mSceneGlowTexture = createSceneTarget(osg::Texture::LINEAR);
     createScenePass();
     mSceneView = createPassSceneView();
     mSceneView->setSceneData(mSceneCamera.get());

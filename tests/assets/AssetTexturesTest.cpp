@@ -9,6 +9,7 @@
 #include <osg/Geometry>
 #include <osg/Image>
 #include <osgDB/WriteFile>
+#include <osgText/Text>
 
 #include <algorithm>
 #include <set>
@@ -162,6 +163,25 @@ TEST(AssetTextures, SoftwareRenderersGetNoAnisotropy)
         EXPECT_EQ(texture->getMaxAnisotropy(), 1.0f);
         EXPECT_EQ(texture->getWrap(osg::Texture::WRAP_S), osg::Texture::REPEAT);
     }
+
+    // The font library's glyph textures too: those laid out before the
+    // limit and those after it (a new resolution makes a new texture).
+    osg::ref_ptr<osgText::Font> font = osgText::Font::getDefaultFont();
+    font->setMaxAnisotropy(16.0f);
+    osg::ref_ptr<osgText::Text> before = new osgText::Text;
+    before->setFont(font.get());
+    before->setFontResolution(24, 24);
+    before->setText("Before");
+    Asset::limitAnisotropy(font.get(), 1.0f);
+    Asset::limitAnisotropy(nullptr, 1.0f);
+    osg::ref_ptr<osgText::Text> after = new osgText::Text;
+    after->setFont(font.get());
+    after->setFontResolution(36, 36);
+    after->setText("After");
+    EXPECT_EQ(font->getMaxAnisotropy(), 1.0f);
+    ASSERT_FALSE(font->getGlyphTextureList().empty());
+    for (const auto& texture : font->getGlyphTextureList())
+        EXPECT_EQ(texture->getMaxAnisotropy(), 1.0f);
 }
 
 TEST(AssetTextures, GlowLeavesExactlyOneUniform)
