@@ -342,8 +342,14 @@ void Game::resetEntities()
 
 void Game::draw()
 {
-    for (unsigned int i = 0; i < mNumPlayers && i < 4; ++i)
-        mUberView[i]->cullAndDraw();
+    // Every scene first: the software rasterizer fills one view's scene
+    // while the next view is culled and sent, instead of waiting on each
+    // view's small glow passes in between.
+    const unsigned int views = std::min(mNumPlayers, 4u);
+    for (unsigned int i = 0; i < views; ++i)
+        mUberView[i]->cullAndDrawScene();
+    for (unsigned int i = 0; i < views; ++i)
+        mUberView[i]->drawGlowCompositeAndHUD();
 }
 
 bool Game::isThereAnEntityWithName(const std::string& name)

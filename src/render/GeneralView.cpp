@@ -196,10 +196,22 @@ void GeneralView::setClearMask(GLbitfield mask)
 
 void GeneralView::cullAndDraw(bool glow)
 {
+    cullAndDrawScene();
+    drawGlowAndComposite(glow);
+}
+
+void GeneralView::cullAndDrawScene()
+{
     if (mEmpty)
         return;
     mSceneView->cull();
     mSceneView->draw();
+}
+
+void GeneralView::drawGlowAndComposite(bool glow)
+{
+    if (mEmpty)
+        return;
     if (mUseMRT)
     {
         mGlowView->renderGlow(mSceneGlowTexture.get());

@@ -39,6 +39,12 @@ public:
     // Draws the frame; `glow` asks for the glow pass when there are no
     // multiple render targets (with them the glow is always drawn).
     void cullAndDraw(bool glow);
+    // The same frame in two halves, so that several views can draw their
+    // scenes first and their glow and composite after: the software
+    // rasterizer then works on one view's scene while the next is sent.
+    // Without multiple render targets the second half does the rest.
+    void cullAndDrawScene();
+    void drawGlowAndComposite(bool glow);
     void releaseGLObjects();
 
     GlowView* getGlowView() const { return mGlowView; }

@@ -187,9 +187,22 @@ void UberView::update(osg::Vec3f target)
 
 void UberView::cullAndDraw()
 {
-    // Only the lights that reach into this view compete for its nodes.
+    cullAndDrawScene();
+    drawGlowCompositeAndHUD();
+}
+
+void UberView::cullAndDrawScene()
+{
+    // Only the lights that reach into this view compete for its nodes. The
+    // choice lives in the nodes' state until the next view culls: the scene
+    // is drawn at once.
     LightManager::instance()->cullLights(this);
-    mGeneralView->cullAndDraw(true);
+    mGeneralView->cullAndDrawScene();
+}
+
+void UberView::drawGlowCompositeAndHUD()
+{
+    mGeneralView->drawGlowAndComposite(true);
     mHUDSceneView->cull();
     mHUDSceneView->draw();
 }

@@ -28,6 +28,10 @@ public:
     // Once per frame while playing, with the point to follow.
     void update(osg::Vec3f target);
     void cullAndDraw();
+    // cullAndDraw in two halves: every view's scene, then every view's glow,
+    // composite and HUD (Game::draw).
+    void cullAndDrawScene();
+    void drawGlowCompositeAndHUD();
     // Whether a sphere may be visible in this view.
     bool isOnScreen(const osg::Vec3f& p, float radius) const;
     void setWsDirLightVec(int i, osg::Vec3f v);
