@@ -236,7 +236,7 @@ int quellvaneMain(const FrameLoopRunner& runLoop)
     // Drawing texts makes the software renderer take and give back a large
     // block at the top of the heap many times a frame: with the default
     // threshold each return shrinks the heap, and the next take faults every
-    // page in again (a third of a four-player frame's main thread). The
+    // page in again (some 40% of a four-player frame's main thread). The
     // game's memory stays mapped instead.
     mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
     if (!isSet(std::getenv("OSG_FILE_PATH")))

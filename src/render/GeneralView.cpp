@@ -109,9 +109,7 @@ void GeneralView::createScenePass()
     mSceneCamera->setCullMask(kDrawnMask);
     mSceneCamera->setViewport(0, 0, 1, 1);
     mSceneCamera->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
-    osg::ref_ptr<osg::Geode> flush = new osg::Geode;
-    flush->addDrawable(new FlushDrawable);
-    flush->setCullingActive(false);
+    osg::ref_ptr<FlushDrawable> flush = new FlushDrawable;
     flush->getOrCreateStateSet()->setRenderBinDetails(kFlushBin, "RenderBin");
     mSceneCamera->addChild(flush.get());
 }
