@@ -236,8 +236,9 @@ void Asset::checkTextShaders()
     bool usable = found;
     if (found && mCompilePrograms && mCanCompile)
     {
-        // The widest use: an outline, with the defines the library gives it.
-        const std::string defines = "#define OUTLINE 0.13\n#define BACKDROP_COLOR vec4(0.0, 0.0, 0.0, 1.0)\n"
+        // The widest use: an outline, with the defines the library gives
+        // it, drawn into the scene pass's two targets.
+        const std::string defines = "#define USE_MRT\n#define OUTLINE 0.13\n#define BACKDROP_COLOR vec4(0.0, 0.0, 0.0, 1.0)\n"
                                     "#define TEXTURE_DIMENSION 1024\n#define GLYPH_DIMENSION 32\n";
         osg::ref_ptr<osg::Program> program = new osg::Program;
         program->addShader(new osg::Shader(osg::Shader::VERTEX, composeShaderSource(defines, vertexSource)));

@@ -22,6 +22,9 @@ SceneText::SceneText() : mTextDrawable(new osgText::Text), mGeode(new osg::Geode
     mGeode->addDrawable(mTextDrawable.get());
     osg::StateSet* ss = mGeode->getOrCreateStateSet();
     ss->setMode(GL_BLEND, osg::StateAttribute::ON);
+    // The glyphs are drawn by the font library's text program, not by the
+    // one below: the define makes it write the glow target as ours would.
+    ss->setDefine("USE_MRT");
     if (gAsset)
     {
         auto it = gAsset->mPrograms.find(Asset::PRG_TEXT_MRT);

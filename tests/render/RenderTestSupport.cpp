@@ -148,6 +148,23 @@ Image grabWindow()
     return im;
 }
 
+Image readTargetTexture(osg::TextureRectangle* texture)
+{
+    Image im;
+    osg::Texture::TextureObject* object = texture->getTextureObject(gState->getContextID());
+    if (!object)
+        return im;
+    im.width = texture->getTextureWidth();
+    im.height = texture->getTextureHeight();
+    im.rgb.resize(3 * im.width * im.height);
+    glFinish();
+    glBindTexture(GL_TEXTURE_RECTANGLE, object->id());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGB, GL_UNSIGNED_BYTE, im.rgb.data());
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    return im;
+}
+
 void saveScreenshot(const Image& image, const std::string& name)
 {
     const char* dir = std::getenv("QV_SCREENSHOT_DIR");

@@ -7,6 +7,7 @@
 
 #include <osg/Geode>
 #include <osg/Group>
+#include <osg/TextureRectangle>
 #include <osg/Vec3f>
 #include <osg/Vec4f>
 
@@ -61,6 +62,8 @@ struct Image
 
 // The back buffer as drawn so far this frame.
 Image grabWindow();
+// What a pass left in one of its render targets (a rectangle texture).
+Image readTargetTexture(osg::TextureRectangle* texture);
 // Writes the image as a PNG into $QV_SCREENSHOT_DIR, when that is set, so
 // a person can look at what a test drew.
 void saveScreenshot(const Image& image, const std::string& name);

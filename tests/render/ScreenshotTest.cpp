@@ -2,7 +2,9 @@
 // QV_SCREENSHOT_DIR set, each test also leaves its pictures there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include <osg/MatrixTransform>
 
@@ -15,6 +17,7 @@
 #include "render/RenderTestSupport.h"
 #include "render/SceneSetup.h"
 #include "render/UberView.h"
+#include "world/SceneText.h"
 
 namespace
 {
@@ -159,6 +162,46 @@ TEST(Screenshots, SplitScreenRectanglesFollowThePlayerCount)
                 uncovered += (im.at(x, y)[0] == 255 && im.at(x, y)[1] == 0 && im.at(x, y)[2] == 255) ? 1 : 0;
         EXPECT_EQ(uncovered, 0) << "pixels no view drew";
     }
+}
+
+TEST(Screenshots, SceneTextsLeaveOnlyATraceInTheGlowTarget)
+{
+    QV_REQUIRE_RENDER();
+    prepareGame(1, osg::Vec3f(0, 0, 0));
+    osg::ref_ptr<SceneText> text = new SceneText;
+    std::stringstream line(" {sign} -12 0 -2 0 0 0 {HHHH}");
+    ASSERT_TRUE(text->read(line));
+    gGame->getSceneRoot()->addChild(text.get());
+    for (int i = 0; i < 2; ++i)
+        drawGameFrame(osg::Vec3f(0, 0, 0));
+    GeneralView* view = gGame->mUberView[0]->getGeneralView();
+    const Image color = readTargetTexture(view->mSceneColorTexture.get());
+    const Image glow = readTargetTexture(view->mSceneGlowTexture.get());
+    saveScreenshot(color, "scene-text-colour");
+    saveScreenshot(glow, "scene-text-glow");
+    ASSERT_GT(color.width, 0);
+    ASSERT_GT(glow.width, 0);
+
+    // Where the glyphs cover a pixel, the glow target holds 0.15 of what
+    // the colour target shows; outside the text it stays black.
+    int covered = 0;
+    float worst = 0.0f;
+    for (int y = 0; y < color.height; ++y)
+        for (int x = 0; x < color.width; ++x)
+        {
+            const float c = color.luminance(x, y), g = glow.luminance(x, y);
+            if (c < 100.0f)
+            {
+                EXPECT_LT(g, 30.0f) << "at " << x << ", " << y;
+                continue;
+            }
+            ++covered;
+            worst = std::max(worst, g / c);
+        }
+    EXPECT_GT(covered, 50) << "the text was not drawn";
+    EXPECT_GT(worst, 0.08f);
+    EXPECT_LT(worst, 0.22f);
+    gGame->getSceneRoot()->removeChild(text.get());
 }
 
 TEST(Screenshots, AntiAliasedTargetsDrawTheSameScene)
