@@ -56,12 +56,6 @@ Ownship::Ownship()
 {
     addChild(mTilt.get());
     mHull->addChild(model("ownship"));
-    // The paint glows faintly of itself, so a ship resting in a dark cave
-    // still shows its player's colour (and a soft halo in the glow pass).
-    osg::Material* paint = new osg::Material;
-    paint->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4f(0.8f, 0.8f, 0.8f, 1.0f));
-    paint->setEmission(osg::Material::FRONT_AND_BACK, osg::Vec4f(0.5f, 0.5f, 0.5f, 1.0f));
-    mHull->getOrCreateStateSet()->setAttributeAndModes(paint, osg::StateAttribute::ON);
     mTilt->addChild(mHull.get());
     mTilt->addChild(mShieldGroup.get());
     mShieldGroup->addChild(mShield.get());
