@@ -11,7 +11,8 @@
 # QV_BENCH_LEVELS names the levels to play (default: the list and the
 # tutorial), QV_BENCH_CONFIGS the runs ("players:WxH", default
 # "1:1024x768 4:1024x768 1:1920x1080"), QV_BENCH_REPEAT how often each run
-# is repeated (1; the table shows the median frame rate and the range).
+# is repeated (1; the table shows the median frame rate and processor time
+# per frame, each with its range).
 # QV_BENCH_SHOTS names a directory for a picture of each run's last frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,14 +65,18 @@ for config in $configs; do
   done
 done
 
-# RESULT level players size fps update cull scene glow composite hud menus rest cpu load
+# RESULT level players size fps update cull scene glow composite hud menus rest cpu main load
 echo
-echo "Frames per second (median of $repeat; range and 1-minute load average before the run):"
+echo "Frames per second, median of $repeat (range), and the processor time per frame of all the"
+echo "game's threads, median (range) in ms:"
 awk -v configs="$configs" '
-  { key = $2 " " $3 ":" $4; n[key]++; fps[key, n[key]] = $5; ld[key, n[key]] = $16
+  { key = $2 " " $3 ":" $4; n[key]++; fps[key, n[key]] = $5; cpu[key, n[key]] = $14
+    if (lowload == "" || $16 < lowload) lowload = $16
+    if (highload == "" || $16 > highload) highload = $16
     if (!($2 in seen)) { seen[$2] = 1; order[++levels] = $2 } }
-  function median(key,   i, j, t, a, c) {
-    c = n[key]; for (i = 1; i <= c; i++) a[i] = fps[key, i]
+  # The median of the runs of key in values; lo and hi are their range.
+  function median(values, key,   i, j, t, a, c) {
+    c = n[key]; for (i = 1; i <= c; i++) a[i] = values[key, i]
     for (i = 1; i <= c; i++) for (j = i + 1; j <= c; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
     lo = a[1]; hi = a[c]
     return c % 2 ? a[(c + 1) / 2] : (a[c / 2] + a[c / 2 + 1]) / 2 }
@@ -84,12 +89,14 @@ awk -v configs="$configs" '
       for (c = 1; c <= nc; c++) {
         key = order[l] " " cfg[c]
         if (!n[key]) { printf " - |"; continue }
-        m = median(key); loads = ld[key, 1]; for (i = 2; i <= n[key]; i++) loads = loads "/" ld[key, i]
-        if (n[key] > 1) printf " %.1f (%.1f-%.1f; load %s) |", m, lo, hi, loads
-        else printf " %.1f (load %s) |", m, loads
+        m = median(fps, key); flo = lo; fhi = hi
+        mc = median(cpu, key)
+        if (n[key] > 1) printf " %.1f (%.1f-%.1f); %.0f ms (%.0f-%.0f) |", m, flo, fhi, mc, lo, hi
+        else printf " %.1f; %.0f ms |", m, mc
       }
       printf "\n"
     }
+    printf "\n1-minute load average before the runs: %s to %s\n", lowload, highload
   }' "$results"
 
 echo
