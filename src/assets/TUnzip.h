@@ -78,8 +78,9 @@ ZRESULT GetZipItem(HZIP hz, int index, ZIPENTRY* entry);
 ZRESULT UnzipItem(HZIP hz, int index, void* buffer, unsigned int length, unsigned int* delivered = nullptr);
 // Writes the whole entry to `path` under the base directory, making the
 // directories along it; a directory entry just makes the directory. An
-// absolute path or one with a ".." component is refused with ZR_ARGS; a
-// failed extraction leaves no file.
+// absolute path, one with a ".." component, and one meeting a symbolic link
+// below the base directory (on the way or as the file itself) are refused
+// with ZR_ARGS and nothing is written; a failed extraction leaves no file.
 ZRESULT UnzipItem(HZIP hz, int index, const char* path);
 // Writes the whole entry at the file's position (nothing for a directory).
 ZRESULT UnzipItem(HZIP hz, int index, FILE* file);

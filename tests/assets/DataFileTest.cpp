@@ -479,6 +479,33 @@ TEST(ZipReader, PathsLeavingTheBaseDirectoryAreRefused)
         EXPECT_FALSE(exists(dir.file(name))) << name;
 }
 
+TEST(ZipReader, SymbolicLinksBelowTheBaseDirectoryAreNotWrittenThrough)
+{
+    TempDir dir;
+    const std::string zip = dir.file("links.zip");
+    makeZip(zip, {{"lnk/deeper/x.txt", "x", true}, {"target.txt", "new", false}, {"in/ok.txt", "ok", true}});
+    const std::string victim = dir.write("outside/victim.txt", "keep");
+    const std::string base = dir.file("base");
+    ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(dir.file("outside").c_str(), (base + "/lnk").c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), (base + "/target.txt").c_str()), 0);
+    // The base directory is the user's choice and may itself be a link.
+    const std::string baseLink = dir.file("base-link");
+    ASSERT_EQ(symlink(base.c_str(), baseLink.c_str()), 0);
+
+    HZIP hz = OpenZip(zip.c_str(), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ASSERT_EQ(SetUnzipBaseDir(hz, baseLink.c_str()), ZR_OK);
+    EXPECT_EQ(UnzipItem(hz, 0, "lnk/deeper/x.txt"), ZR_ARGS);
+    EXPECT_EQ(UnzipItem(hz, 1, "target.txt"), ZR_ARGS);
+    EXPECT_EQ(UnzipItem(hz, 2, "in/ok.txt"), ZR_OK);
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+
+    EXPECT_FALSE(exists(dir.file("outside/deeper")));
+    EXPECT_EQ(readWholeFile(victim), "keep");
+    EXPECT_EQ(readWholeFile(base + "/in/ok.txt"), "ok");
+}
+
 TEST(ZipReader, DamagedEntriesLeaveNoFileBehind)
 {
     TempDir dir;
