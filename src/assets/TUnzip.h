@@ -90,9 +90,11 @@ ZRESULT CloseZipU(HZIP hz);
 unsigned int FormatZipMessageU(ZRESULT code, char* buffer, unsigned int length);
 bool IsZipHandleU(HZIP hz);
 
-// Whether an entry's stated size is one its compressed bytes can give and
-// we agree to inflate: a buffer of that size may then be made for it.
-bool isZipEntrySizePlausible(const ZIPENTRY& entry);
+// Whether an entry's stated size is one we agree to inflate and its
+// compressed bytes can give, and whether the archive really holds those
+// compressed bytes after the entry's data starts: a buffer of that size may
+// then be made for it. Every reader asks this before allocating.
+bool isZipEntrySizePlausible(HZIP hz, const ZIPENTRY& entry);
 
 // Applies the archive-name cleaning rule (drive prefixes, leading
 // separators, "/../" jumps) and returns a pointer into `stored`.
@@ -116,6 +118,8 @@ public:
     ZRESULT unzipToFile(int index, FILE* file);
     ZRESULT setBaseDir(const char* dir);
     ZRESULT close();
+    // Whether the archive holds the entry's stated compressed bytes.
+    bool holdsCompressedBytes(const ZIPENTRY& entry);
 
 private:
     ZRESULT positionOn(int index);
@@ -126,6 +130,7 @@ private:
     void* mArchive = nullptr; // unzFile
     int mCurrentEntry = -1;   // entry open for streaming
     ZIPENTRY mCachedEntry;    // index -1 when none
+    unsigned long long mCachedDataStart = 0; // where its compressed bytes start
     char* mPassword = nullptr;
     long mNumEntries = 0;
     char* mCopyBuffer = nullptr; // made by the first extraction to a file
