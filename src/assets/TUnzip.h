@@ -96,6 +96,11 @@ bool IsZipHandleU(HZIP hz);
 // then be made for it. Every reader asks this before allocating.
 bool isZipEntrySizePlausible(HZIP hz, const ZIPENTRY& entry);
 
+// The reads and seeks the readers of archive files have made on the file on
+// this thread so far (each may be a system call): a measure of the work a
+// lookup costs, for tests.
+unsigned long long zipFileAccessCount();
+
 // Applies the archive-name cleaning rule (drive prefixes, leading
 // separators, "/../" jumps) and returns a pointer into `stored`.
 const char* cleanZipEntryName(const char* stored);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -638,22 +637,21 @@ TEST(ZipReader, DamagedDirectoriesInFilesAreReadWithoutEndlessSystemCalls)
     "\x00\x00\x00";
     TempDir dir;
     const std::string zip = dir.write("found.zip", std::string(found, sizeof(found) - 1));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i)
+    const unsigned long long before = zipFileAccessCount();
+    HZIP hz = OpenZip(zip.c_str(), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ZIPENTRY count;
+    ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+    for (int e = 0; e < count.index; ++e)
     {
-        HZIP hz = OpenZip(zip.c_str(), nullptr);
-        ASSERT_TRUE(IsZipHandleU(hz));
-        ZIPENTRY count;
-        ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
-        for (int e = 0; e < count.index; ++e)
-        {
-            ZIPENTRY entry;
-            GetZipItem(hz, e, &entry);
-            int index = -1;
-            FindZipItem(hz, entry.name, false, &index, &entry);
-        }
-        CloseZipU(hz);
+        ZIPENTRY entry;
+        GetZipItem(hz, e, &entry);
+        int index = -1;
+        FindZipItem(hz, entry.name, false, &index, &entry);
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), 0.25);
+    CloseZipU(hz);
+    // Opening it and looking both entries up takes 1,132 reads and seeks (a
+    // sound archive of two entries 752); each step past the end costing one
+    // made it 374,248.
+    EXPECT_LE(zipFileAccessCount() - before, 2000u);
 }
