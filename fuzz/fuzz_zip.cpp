@@ -39,7 +39,7 @@ int fuzzZip(const uint8_t* data, size_t size)
             int found = -1;
             ZIPENTRY again;
             FindZipItem(zip, entry.name, true, &found, &again);
-            if (isZipEntrySizePlausible(entry))
+            if (isZipEntrySizePlausible(zip, entry))
             {
                 // Left uninitialised like the game's buffer: only what the
                 // entry really inflates to is touched.

@@ -84,9 +84,10 @@ ArchiveResult readArchiveEntry(const std::string& path, const char* caller, char
     }
 
     // A damaged entry header, or a stated size beyond reason (more than we
-    // inflate, or more than its compressed bytes can give), is a failed
-    // unzip, not an allocation request.
-    bool ok = found == ZR_OK && isZipEntrySizePlausible(entry);
+    // inflate, more than its compressed bytes can give, or compressed bytes
+    // the archive does not hold), is a failed unzip, not an allocation
+    // request.
+    bool ok = found == ZR_OK && isZipEntrySizePlausible(hz, entry);
     if (found == ZR_OK && !ok)
         std::cout << caller << "\"" << path << "\" claims " << entry.uncompressedSize << " bytes from "
                   << entry.compressedSize << " compressed" << std::endl;

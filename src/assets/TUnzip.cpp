@@ -104,11 +104,16 @@ const char* cleanZipEntryName(const char* stored)
     }
 }
 
-bool isZipEntrySizePlausible(const ZIPENTRY& entry)
+bool isZipEntrySizePlausible(HZIP hz, const ZIPENTRY& entry)
 {
-    return entry.uncompressedSize >= 0 && entry.uncompressedSize <= kMaxZipEntrySize && entry.compressedSize >= 0 &&
+    // Both sizes are only claims of the directory: the compressed one is
+    // checked against the archive's length, or a small archive could ask
+    // for the largest buffer we allow.
+    return IsZipHandleU(hz) && entry.uncompressedSize >= 0 && entry.uncompressedSize <= kMaxZipEntrySize &&
+           entry.compressedSize >= 0 &&
            static_cast<long long>(entry.uncompressedSize) <=
-               static_cast<long long>(entry.compressedSize) * kMaxZipExpansion;
+               static_cast<long long>(entry.compressedSize) * kMaxZipExpansion &&
+           hz->unzip->holdsCompressedBytes(entry);
 }
 
 TUnzip::TUnzip(const char* password)
@@ -263,6 +268,7 @@ ZRESULT TUnzip::get(int index, ZIPENTRY* entry)
     // better time stamps.
     if (unzOpenCurrentFile(uf) != UNZ_OK)
         return ZR_CORRUPT;
+    const unsigned long long dataStart = unzGetCurrentFileZStreamPos64(uf);
     unsigned char extra[1024];
     const int extraSize = unzGetLocalExtrafield(uf, extra, sizeof(extra));
     unzCloseCurrentFile(uf);
@@ -273,8 +279,19 @@ ZRESULT TUnzip::get(int index, ZIPENTRY* entry)
     e.compressedSize = static_cast<int>(info.compressed_size);
     e.uncompressedSize = info.uncompressed_size > 0x7FFFFFFFull ? -1 : static_cast<int>(info.uncompressed_size);
     mCachedEntry = e;
+    mCachedDataStart = dataStart;
     *entry = e;
     return ZR_OK;
+}
+
+bool TUnzip::holdsCompressedBytes(const ZIPENTRY& entry)
+{
+    ZIPENTRY current;
+    if (entry.index < 0 || entry.compressedSize < 0 || get(entry.index, &current) != ZR_OK)
+        return false;
+    const unsigned long long length = mSource->length;
+    const unsigned long long held = mCachedDataStart < length ? length - mCachedDataStart : 0;
+    return static_cast<unsigned long long>(entry.compressedSize) <= held;
 }
 
 ZRESULT TUnzip::find(const char* name, bool ignoreCase, int* index, ZIPENTRY* entry)

@@ -78,8 +78,9 @@ ZRESULT GetZipItem(HZIP hz, int index, ZIPENTRY* entry);
 ZRESULT UnzipItem(HZIP hz, int index, void* buffer, unsigned int length, unsigned int* delivered = nullptr);
 // Writes the whole entry to `path` under the base directory, making the
 // directories along it; a directory entry just makes the directory. An
-// absolute path or one with a ".." component is refused with ZR_ARGS; a
-// failed extraction leaves no file.
+// absolute path, one with a ".." component, and one meeting a symbolic link
+// below the base directory (on the way or as the file itself) are refused
+// with ZR_ARGS and nothing is written; a failed extraction leaves no file.
 ZRESULT UnzipItem(HZIP hz, int index, const char* path);
 // Writes the whole entry at the file's position (nothing for a directory).
 ZRESULT UnzipItem(HZIP hz, int index, FILE* file);
@@ -89,9 +90,16 @@ ZRESULT CloseZipU(HZIP hz);
 unsigned int FormatZipMessageU(ZRESULT code, char* buffer, unsigned int length);
 bool IsZipHandleU(HZIP hz);
 
-// Whether an entry's stated size is one its compressed bytes can give and
-// we agree to inflate: a buffer of that size may then be made for it.
-bool isZipEntrySizePlausible(const ZIPENTRY& entry);
+// Whether an entry's stated size is one we agree to inflate and its
+// compressed bytes can give, and whether the archive really holds those
+// compressed bytes after the entry's data starts: a buffer of that size may
+// then be made for it. Every reader asks this before allocating.
+bool isZipEntrySizePlausible(HZIP hz, const ZIPENTRY& entry);
+
+// The reads and seeks the readers of archive files have made on the file on
+// this thread so far (each may be a system call): a measure of the work a
+// lookup costs, for tests.
+unsigned long long zipFileAccessCount();
 
 // Applies the archive-name cleaning rule (drive prefixes, leading
 // separators, "/../" jumps) and returns a pointer into `stored`.
@@ -115,6 +123,8 @@ public:
     ZRESULT unzipToFile(int index, FILE* file);
     ZRESULT setBaseDir(const char* dir);
     ZRESULT close();
+    // Whether the archive holds the entry's stated compressed bytes.
+    bool holdsCompressedBytes(const ZIPENTRY& entry);
 
 private:
     ZRESULT positionOn(int index);
@@ -125,6 +135,7 @@ private:
     void* mArchive = nullptr; // unzFile
     int mCurrentEntry = -1;   // entry open for streaming
     ZIPENTRY mCachedEntry;    // index -1 when none
+    unsigned long long mCachedDataStart = 0; // where its compressed bytes start
     char* mPassword = nullptr;
     long mNumEntries = 0;
     char* mCopyBuffer = nullptr; // made by the first extraction to a file

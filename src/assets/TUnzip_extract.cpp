@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
 
 namespace
@@ -37,8 +39,10 @@ bool staysInside(const std::string& path)
 }
 
 // Makes each directory along `relative` below `base` with mode 0755; the
-// last component too when `includeLast`.
-bool makeDirectories(const std::string& base, const std::string& relative, bool includeLast)
+// last component too when `includeLast`. A symbolic link below the base
+// could lead anywhere, so one met on the way refuses the path (ZR_ARGS) before
+// anything is made; any other failure is ZR_NOFILE.
+ZRESULT makeDirectories(const std::string& base, const std::string& relative, bool includeLast)
 {
     for (size_t i = 1; i <= relative.size(); ++i)
     {
@@ -49,13 +53,35 @@ bool makeDirectories(const std::string& base, const std::string& relative, bool 
         if (relative[i - 1] == '/')
             continue; // an empty component
         const std::string dir = base + relative.substr(0, i);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
         struct stat st;
-        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
+        if (lstat(dir.c_str(), &st) != 0)
+        {
+            if (errno != ENOENT || (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) ||
+                lstat(dir.c_str(), &st) != 0)
+                return ZR_NOFILE;
+        }
+        if (S_ISLNK(st.st_mode))
+            return ZR_ARGS;
+        if (!S_ISDIR(st.st_mode))
+            return ZR_NOFILE;
     }
-    return true;
+    return ZR_OK;
+}
+
+// Opens `path` for writing, made or emptied; a symbolic link there is not
+// followed but refused (ZR_ARGS).
+ZRESULT createFile(const std::string& path, FILE** file)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == ELOOP ? ZR_ARGS : ZR_NOFILE;
+    *file = fdopen(fd, "wb");
+    if (!*file)
+    {
+        ::close(fd);
+        return ZR_NOFILE;
+    }
+    return ZR_OK;
 }
 } // namespace
 
@@ -163,14 +189,16 @@ ZRESULT TUnzip::unzipToPath(int index, const char* path)
     if (r != ZR_OK)
         return r;
     if (isDirectoryEntry(entry))
-        return makeDirectories(mBaseDir, relative, true) ? ZR_OK : ZR_NOFILE;
-    if (!makeDirectories(mBaseDir, relative, false))
-        return ZR_NOFILE;
+        return makeDirectories(mBaseDir, relative, true);
+    r = makeDirectories(mBaseDir, relative, false);
+    if (r != ZR_OK)
+        return r;
 
     const std::string full = mBaseDir + relative;
-    FILE* file = std::fopen(full.c_str(), "wb");
-    if (!file)
-        return ZR_NOFILE;
+    FILE* file = nullptr;
+    r = createFile(full, &file);
+    if (r != ZR_OK)
+        return r;
     r = copyEntry(index, entry, file);
     if (std::fclose(file) != 0 && r == ZR_OK)
         r = ZR_WRITE;

@@ -51,6 +51,22 @@ void lufclose(LUFILE* source)
 
 namespace
 {
+thread_local unsigned long long fileAccesses = 0;
+
+size_t readFile(LUFILE* source, void* buffer, size_t size)
+{
+    ++fileAccesses;
+    return std::fread(buffer, 1, size, source->file);
+}
+} // namespace
+
+unsigned long long zipFileAccessCount()
+{
+    return fileAccesses;
+}
+
+namespace
+{
 voidpf ZCALLBACK lufOpen(voidpf, const void* source, int mode)
 {
     // Reading only: the reader never writes an archive.
@@ -63,14 +79,15 @@ uLong ZCALLBACK lufRead(voidpf, voidpf stream, void* buffer, uLong size)
 {
     LUFILE* source = static_cast<LUFILE*>(stream);
     if (source->isFile && !source->canSeek)
-        return static_cast<uLong>(std::fread(buffer, 1, size, source->file));
+        return static_cast<uLong>(readFile(source, buffer, size));
     const unsigned long long left = source->pos < source->length ? source->length - source->pos : 0;
     if (source->isFile)
     {
         // Reads past the end stop here: minizip keeps reading a damaged
         // directory's fields after a failure, and each read at the end of a
         // file would be a system call.
-        const size_t n = std::fread(buffer, 1, static_cast<size_t>(size < left ? size : left), source->file);
+        const size_t wanted = static_cast<size_t>(size < left ? size : left);
+        const size_t n = wanted > 0 ? readFile(source, buffer, wanted) : 0;
         source->pos += n;
         return static_cast<uLong>(n);
     }
@@ -112,9 +129,12 @@ long ZCALLBACK lufSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
         return -1;
     // A file moves only when the position changes: a seek costs a system
     // call and drops what the stream had buffered.
-    if (source->isFile && static_cast<unsigned long long>(target) != source->pos &&
-        fseeko(source->file, static_cast<off_t>(source->start + target), SEEK_SET) != 0)
-        return -1;
+    if (source->isFile && static_cast<unsigned long long>(target) != source->pos)
+    {
+        ++fileAccesses;
+        if (fseeko(source->file, static_cast<off_t>(source->start + target), SEEK_SET) != 0)
+            return -1;
+    }
     source->pos = static_cast<unsigned long long>(target);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,15 +251,71 @@ TEST(DataFiles, SizesTheCompressedBytesCannotGiveAreRefusedBeforeAllocating)
     int index = -1;
     ZIPENTRY e;
     ASSERT_EQ(FindZipItem(hz, "drbi/.txt", false, &index, &e), ZR_OK);
-    EXPECT_FALSE(isZipEntrySizePlausible(e));
+    EXPECT_FALSE(isZipEntrySizePlausible(hz, e));
     EXPECT_EQ(CloseZipU(hz), ZR_OK);
-    // Anything deflate can really give stays plausible, stored entries too.
-    ZIPENTRY fair;
-    fair.compressedSize = 12;
-    fair.uncompressedSize = 12 * 1032;
-    EXPECT_TRUE(isZipEntrySizePlausible(fair));
-    fair.compressedSize = fair.uncompressedSize = 0;
-    EXPECT_TRUE(isZipEntrySizePlausible(fair));
+
+    // Anything deflate can really give stays plausible (a megabyte of zeros
+    // packs about 1030 to 1), empty stored entries too.
+    const std::string zeros(1 << 20, '\0');
+    const std::string fair = dir.file("fair.zip");
+    makeZip(fair, {{"zeros", zeros, true}, {"empty", "", false}});
+    hz = OpenZip(fair.c_str(), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(GetZipItem(hz, i, &e), ZR_OK);
+        EXPECT_TRUE(isZipEntrySizePlausible(hz, e)) << e.name << " " << e.compressedSize;
+    }
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+    std::stringstream whole;
+    EXPECT_TRUE(Asset::openFileForLoading(fair + "/zeros", whole));
+    EXPECT_EQ(whole.str(), zeros);
+}
+
+TEST(DataFiles, CompressedSizesTheArchiveDoesNotHoldAreRefusedBeforeAllocating)
+{
+    // Found by fuzzing: in a 245-byte archive an entry claims 256 MiB from
+    // 128 MiB compressed, a fair ratio, and had 256 MiB allocated for it.
+    const char found[] =
+    "\x50\x4b\x03\x04\x2f\x2e\x2e\x2f\x00\x00\x70\x4c\x89\x5d\x4c\x33\x52\x75\x20\x00\x00\x00\x20\x00\x00\x00"
+    "\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x65\x76\x65\x6c\x5f\x6e\x61\x6d\x65\x20\x7b\x5a\x69\x70\x70\x65"
+    "\x64\x7d\x0a\x66\x6f\x72\x6d\x61\x74\x20\x66\x6c\x61\x74\x0a\x50\x4b\x03\x04\x14\x00\x3d\x00\x08\x00\x70"
+    "\x4c\x89\x5d\x68\x02\x31\x66\x0c\x00\x00\x00\x1e\x64\x00\x00\x09\x00\x00\x00\x00\x69\x72\x2f\x62\x2e\x74"
+    "\x78\x74\xcb\x0c\x00\x00\x00\x57\xc8\xc0\x4e\x72\x01\x00\x50\x4b\x01\x02\x1e\x03\x0a\x00\x00\x00\x00\x00"
+    "\x70\x4c\x89\x5d\x4c\x33\x52\x75\x20\x00\x00\x00\xe0\xff\xff\x31\x05\x00\x00\x00\x00\x00\x00\x00\x01\x00"
+    "\x00\x00\xa4\x81\x00\x00\x00\x00\x26\x2e\x71\x76\x6c\x50\x4b\x01\x02\x1e\x03\x14\x00\x00\x00\x08\x00\x70"
+    "\x4c\x89\x5d\x68\x02\x11\x66\x0c\x00\x00\x08\x00\x00\x00\x10\x09\x00\x00\x00\x00\x00\x00\x00\x01\x00\x30"
+    "\x00\xa4\x81\x43\x00\x00\x00\x64\x72\x62\x69\x2f\x2e\x74\x78\x74\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00"
+    "\x02\x00\x6a\x00\x00\x00\x76\x00\x00\x00\x00";
+    TempDir dir;
+    const std::string zip = dir.write("found.zip", std::string(found, sizeof(found) - 1));
+    CaptureLog log;
+    std::stringstream ss;
+    EXPECT_FALSE(Asset::openFileForLoading(zip + "/drbi/.txt", ss));
+    EXPECT_EQ(Asset::loadFileIntoRWops(zip + "/drbi/.txt"), nullptr);
+    EXPECT_EQ(log.count("claims 268435456 bytes from 134217740 compressed"), 2);
+
+    // The bound is the archive's end: an entry may claim the bytes from its
+    // data to the end of the archive, not one more.
+    const std::string path = dir.file("end.zip");
+    makeZip(path, {{"a.txt", "0123456789abcdef", false}});
+    const std::string real = readWholeFile(path);
+    const long cd = findCentralDirectory(real);
+    ASSERT_GT(cd, 0);
+    const unsigned held = static_cast<unsigned>(real.size()) - (30 + 5);
+    for (const unsigned claim : {held, held + 1})
+    {
+        std::string bytes = real;
+        const char le[4] = {static_cast<char>(claim), static_cast<char>(claim >> 8), 0, 0};
+        bytes.replace(18, 4, le, 4);      // in the local header
+        bytes.replace(cd + 20, 4, le, 4); // and in the directory
+        HZIP hz = OpenZip(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
+        ASSERT_TRUE(IsZipHandleU(hz));
+        ZIPENTRY e;
+        ASSERT_EQ(GetZipItem(hz, 0, &e), ZR_OK);
+        EXPECT_EQ(isZipEntrySizePlausible(hz, e), claim == held) << claim;
+        EXPECT_EQ(CloseZipU(hz), ZR_OK);
+    }
 }
 
 TEST(DataFiles, ZeroLengthEntryCannotBeDelivered)
@@ -479,6 +534,33 @@ TEST(ZipReader, PathsLeavingTheBaseDirectoryAreRefused)
         EXPECT_FALSE(exists(dir.file(name))) << name;
 }
 
+TEST(ZipReader, SymbolicLinksBelowTheBaseDirectoryAreNotWrittenThrough)
+{
+    TempDir dir;
+    const std::string zip = dir.file("links.zip");
+    makeZip(zip, {{"lnk/deeper/x.txt", "x", true}, {"target.txt", "new", false}, {"in/ok.txt", "ok", true}});
+    const std::string victim = dir.write("outside/victim.txt", "keep");
+    const std::string base = dir.file("base");
+    ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(dir.file("outside").c_str(), (base + "/lnk").c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), (base + "/target.txt").c_str()), 0);
+    // The base directory is the user's choice and may itself be a link.
+    const std::string baseLink = dir.file("base-link");
+    ASSERT_EQ(symlink(base.c_str(), baseLink.c_str()), 0);
+
+    HZIP hz = OpenZip(zip.c_str(), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ASSERT_EQ(SetUnzipBaseDir(hz, baseLink.c_str()), ZR_OK);
+    EXPECT_EQ(UnzipItem(hz, 0, "lnk/deeper/x.txt"), ZR_ARGS);
+    EXPECT_EQ(UnzipItem(hz, 1, "target.txt"), ZR_ARGS);
+    EXPECT_EQ(UnzipItem(hz, 2, "in/ok.txt"), ZR_OK);
+    EXPECT_EQ(CloseZipU(hz), ZR_OK);
+
+    EXPECT_FALSE(exists(dir.file("outside/deeper")));
+    EXPECT_EQ(readWholeFile(victim), "keep");
+    EXPECT_EQ(readWholeFile(base + "/in/ok.txt"), "ok");
+}
+
 TEST(ZipReader, DamagedEntriesLeaveNoFileBehind)
 {
     TempDir dir;
@@ -555,22 +637,21 @@ TEST(ZipReader, DamagedDirectoriesInFilesAreReadWithoutEndlessSystemCalls)
     "\x00\x00\x00";
     TempDir dir;
     const std::string zip = dir.write("found.zip", std::string(found, sizeof(found) - 1));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i)
+    const unsigned long long before = zipFileAccessCount();
+    HZIP hz = OpenZip(zip.c_str(), nullptr);
+    ASSERT_TRUE(IsZipHandleU(hz));
+    ZIPENTRY count;
+    ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
+    for (int e = 0; e < count.index; ++e)
     {
-        HZIP hz = OpenZip(zip.c_str(), nullptr);
-        ASSERT_TRUE(IsZipHandleU(hz));
-        ZIPENTRY count;
-        ASSERT_EQ(GetZipItem(hz, -1, &count), ZR_OK);
-        for (int e = 0; e < count.index; ++e)
-        {
-            ZIPENTRY entry;
-            GetZipItem(hz, e, &entry);
-            int index = -1;
-            FindZipItem(hz, entry.name, false, &index, &entry);
-        }
-        CloseZipU(hz);
+        ZIPENTRY entry;
+        GetZipItem(hz, e, &entry);
+        int index = -1;
+        FindZipItem(hz, entry.name, false, &index, &entry);
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), 0.25);
+    CloseZipU(hz);
+    // Opening it and looking both entries up takes 1,132 reads and seeks (a
+    // sound archive of two entries 752); each step past the end costing one
+    // made it 374,248.
+    EXPECT_LE(zipFileAccessCount() - before, 2000u);
 }
