@@ -434,3 +434,25 @@ TEST(VolumeContact, AHumanAndAMovableBodyItHitsBothTakeImpactDamage)
     ASSERT_EQ(1u, rock->mHits.size());
     EXPECT_EQ(ship, rock->mHits[0].source);
 }
+
+// The bonus rewards a level flown without touching scenery: the ship's hull
+// probes meeting terrain cost it, and so does a bounce off terrain.
+TEST(NavigatorBonus, LostOnTouchingTerrainAndOnBouncingOffIt)
+{
+    collisionWorld();
+    Ownship* ship = flyingShip();
+    int& bonus = player(0)->mBonus[PlayerState::NAVIGATOR];
+    ASSERT_EQ(1000, bonus);
+    addTerrainBox(osg::Vec3f(0, 0, -5), osg::Vec3f(40, 40, 10));
+    ship->mPrevPos = osg::Vec3f(0, 0, 2);
+    ship->mPos = osg::Vec3f(0, 0, 1);
+    ship->mVel = osg::Vec3f(0, 0, -5);
+    osg::ref_ptr<osgUtil::IntersectorGroup> g = probes(ship, 3.0f);
+    EXPECT_EQ(4096, ship->collideVolume(0x1800000, g.get()));
+    EXPECT_EQ(0, bonus) << "touching terrain";
+
+    bonus = 1000;
+    ship->mVel = osg::Vec3f(0, 0, -5);
+    EXPECT_TRUE(ship->bounce(osg::Vec3f(0, 0, 1), ship->mPos - osg::Vec3f(0, 0, 1), nullptr));
+    EXPECT_EQ(0, bonus) << "bouncing off terrain";
+}

@@ -141,11 +141,11 @@ TEST_F(HighScoresTest, CompletingLevelsUnlocksTheNextOnce)
 
 TEST_F(HighScoresTest, ProgressAndScoresCarryOverToTheNextStart)
 {
-    bool next = false;
-    // The asset registry records a completion and writes the settings file.
-    ASSERT_TRUE(gAsset->completeLevel("first.qvl", next));
     mGUI->insertHighScore(800001, "Kim", 1, 2);
-    mGUI->writeData();
+    bool next = false;
+    // The asset registry records a completion and writes the settings file,
+    // scores included: nothing else saves before the restart.
+    ASSERT_TRUE(gAsset->completeLevel("first.qvl", next));
 
     gGUI = nullptr;
     mGUI.reset(new GUI);

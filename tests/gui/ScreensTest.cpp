@@ -281,12 +281,17 @@ TEST_F(ScreenContentTest, ABrokenTutorialKeepsThePlayerInTheMenus)
 
 TEST_F(ScreenContentTest, ThePlayClocksFollowTheFirstPlayer)
 {
+    // Two players whose clocks differ: the corner shows the first one's.
+    gGame->mNumPlayers = 2;
     gGame->setLevelIndex(0);
     ASSERT_TRUE(gGame->startGame(false, false));
     mGUI->setMode(3);
     PlayerState* ps = gGame->getUberView(0)->getPlayerState();
     ps->mLevelTime = 65.5;
     ps->mGameTime = 600.0;
+    PlayerState* second = gGame->getUberView(1)->getPlayerState();
+    second->mLevelTime = 10.0;
+    second->mGameTime = 100.0;
     gGame->update();
     EXPECT_EQ(printTime(65.5, 0) + " level", text(mGUI->mLevelTimeText.get()));
     EXPECT_EQ(printTime(665.5, 0) + " game", text(mGUI->mGameTimeText.get()));
