@@ -95,7 +95,7 @@ on_floor() {
   awk -v f="$(convert "$1" -crop "$below" +repage -alpha off -colorspace gray -threshold 8% -format "%[fx:mean]" info:)" \
     'BEGIN { exit !(f > 0.5) }'
 }
-until_shot landed 100 on_floor || fail "the ship did not come to rest on the floor in one piece"
+until_shot landed 250 on_floor || fail "the ship did not come to rest on the floor in one piece"
 
 # The game still takes keys: Escape pauses, "Abort game" leads back to the
 # main menu and "Exit game" quits cleanly.

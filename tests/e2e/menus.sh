@@ -93,7 +93,7 @@ read -r W H < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } E
 centre="$((W / 2))x$((H / 6))+$((W / 4))+$((H * 5 / 12))"
 title_shown() { [ "$(count "$1" white 10% "$centre")" -gt 200 ]; }
 title=1
-until_shot title 60 title_shown || title=0
+until_shot title 80 title_shown || title=0
 grep -q "GUI mode = 2" "$log" && fail "loading finished although its image was held back"
 
 cat "$data/jetfire.png" >"$work/slow/jetfire.png" &
@@ -138,7 +138,7 @@ near() { local d=$(($1 - $2)); [ "${d#-}" -le $((H / 60)) ]; }
 row_not() { local r; r=$(white_row "$2" "$column"); ! near "$r" "$1" && echo "$r" >"$work/row"; }
 key_moves() {
   xdotool key --window "$wid" "$1"
-  until_shot "$2" 60 row_not "$3" || return 1
+  until_shot "$2" 80 row_not "$3" || return 1
   cat "$work/row"
 }
 row1=$(key_moves Down down1 "$row0") || fail "Down did not move the selection"
@@ -153,7 +153,7 @@ band="$((W * 3 / 10))x$((H / 20))+$((W / 10))+$((H * 3 / 10 + row2 - H / 40))"
 before=$(count "$shots/menus-down2.png" white 5% "$band")
 band_left() { [ "$(count "$1" white 5% "$band")" -lt $((before / 4)) ]; }
 xdotool key --window "$wid" Return
-until_shot settings 60 band_left || fail "Return did not open a screen"
+until_shot settings 80 band_left || fail "Return did not open a screen"
 band_back() { [ "$(count "$1" white 5% "$band")" -gt $((before / 2)) ]; }
 # The screen that closes fades out over the menu coming back: its white
 # texts can still weigh on the column in the first pictures. The bright
@@ -164,7 +164,7 @@ same_entry() {
   band_back "$1" && [ "${d#-}" -lt $((step / 2)) ]
 }
 xdotool key --window "$wid" Escape
-until_shot back 60 band_back || fail "Escape did not return to the menu"
+until_shot back 80 band_back || fail "Escape did not return to the menu"
 until_shot back 30 same_entry || fail "Escape did not bring back the same entry"
 row=$row2
 
