@@ -292,19 +292,22 @@ TEST(MusicPlaylist, TheLoaderIsJoinedBeforeItsResultIsTaken)
 
 TEST(MusicPlaylist, CloseStopsALoadInProgress)
 {
+    // A load of ten seconds in short sleeps: a cancelled one never gets past
+    // its loop, one that close() waited out does.
+    std::atomic<bool> readToTheEnd(false);
     MusicRig rig;
     const std::string a = rig.track("a.ogg");
-    rig.sound->mLoader.mLoadFile = [](const std::string& path) {
+    rig.sound->mLoader.mLoadFile = [&readToTheEnd](const std::string& path) {
         for (int i = 0; i < 1000; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        readToTheEnd = true;
         return Asset::loadFileIntoRWops(path);
     };
     rig.sound->startMusic({a});
     rig.sound->update();
     ASSERT_TRUE(rig.sound->mLoading);
-    const Clock::time_point start = Clock::now();
     rig.sound->close();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_FALSE(readToTheEnd) << "close() waited for the load instead of stopping it";
     EXPECT_FALSE(rig.sound->mLoader.isRunning());
     EXPECT_EQ(rig.mixer->mCloses, 1);
 }

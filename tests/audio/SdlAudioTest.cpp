@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -56,18 +57,32 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_Quit();
     }
-    // Runs the manager's frames for a while at the real pace.
-    void runFrames(SoundManager& sound, double seconds)
+    // Runs the manager's frames at the real pace until done() holds; false
+    // after a minute. The disk device writes as fast as the machine lets it
+    // play, so a test waits for the sound it needs, not for a time.
+    template <class Pred> bool runFramesUntil(SoundManager& sound, Pred done)
     {
         gFrameTime = 1.0f / 60.0f;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done())
         {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             sound.update();
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
+        return true;
     }
 };
+
+// Bytes of the disk device's 44.1 kHz 16-bit stereo stream so far.
+size_t received(const std::string& path)
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<size_t>(size);
+}
+constexpr size_t kBytesPerSecond = 44100 * 4;
 
 // Root mean square of a raw signed 16-bit file, skipping `skipBytes`.
 double rawRms(const std::string& path, size_t skipBytes = 0)
@@ -172,18 +187,21 @@ TEST_F(RealMixer, TheDiskDeviceReceivesTheMenuMusicAndEffects)
     const std::string out = dir.file("mixed.raw");
     useDriver("disk");
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    size_t musicFrom = 0;
     {
         CaptureLog log;
         SoundManager sound;
         ASSERT_TRUE(sound.isAudioOpen());
         const std::string menu = buildDataDir() + "/mus/menu.ogg";
         sound.startMusic({menu});
-        runFrames(sound, 1.5);
+        ASSERT_TRUE(runFramesUntil(sound, [] { return Mix_PlayingMusic() != 0; }));
+        musicFrom = received(out);
+        ASSERT_TRUE(runFramesUntil(sound, [&] { return received(out) >= musicFrom + kBytesPerSecond * 3 / 2; }));
         EXPECT_EQ(log.count("SoundManager::update - Now playing:  " + menu + "\n"), 1);
         sound.close();
     }
-    // Skip the first half second: the track fades in from silence.
-    const double musicRms = rawRms(out, 44100 * 4 / 2);
+    // Skip the first half second of the music: it fades in from silence.
+    const double musicRms = rawRms(out, musicFrom + kBytesPerSecond / 2);
     EXPECT_GT(musicRms, 200.0);
 
     const std::string fxOut = dir.file("fx.raw");
@@ -195,7 +213,7 @@ TEST_F(RealMixer, TheDiskDeviceReceivesTheMenuMusicAndEffects)
         SoundData boom;
         ASSERT_TRUE(boom.load((buildDataDir() + "/snd/boom_1.wav").c_str()));
         sound.play(&boom, 1.0f, osg::Vec3f(20, 0, 0), osg::Vec3f(), 225.0f, 1.0f, 0.0f);
-        runFrames(sound, 0.5);
+        ASSERT_TRUE(runFramesUntil(sound, [&] { return received(fxOut) >= kBytesPerSecond / 2; }));
         sound.close();
     }
     const double fxRms = rawRms(fxOut);

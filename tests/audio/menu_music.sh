@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; exit 1; }
 "$binary" >"$work/out" 2>"$work/err" &
 pid=$!
 
-for _ in $(seq 1 600); do
+for _ in $(seq 1 1200); do
   grep -q "GUI mode = 2" "$log" 2>/dev/null && break
   kill -0 $pid 2>/dev/null || fail "the game ended early"
   sleep 0.1
@@ -28,7 +28,7 @@ grep -q "SoundManager() - audio opened" "$log" || fail "the disk audio device di
 
 # The menu music is loaded by its own thread; give it a moment.
 music="SoundManager::update - Now playing:|SoundManager::update - Failed to play:|SoundManager::startMusic\(\) - no tracks specified"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   grep -Eq "$music" "$log" && break
   sleep 0.1
 done
@@ -38,14 +38,18 @@ if ! grep -Eq "$music" "$log"; then
 fi
 grep -q "SoundManager::update - Now playing:  .*mus/menu.ogg" "$log" || fail "the menu music does not play"
 
-# Let it play, then measure the last two seconds the device received.
+# Let it play three seconds of sound (the device writes as fast as a busy
+# machine lets it play), then measure the last two seconds it received.
+bytes=$((44100 * 4 * 2))
 size0=$(stat -c %s "$work/mixed.raw")
-sleep 3
+for _ in $(seq 1 600); do
+  [ "$(stat -c %s "$work/mixed.raw")" -ge $((size0 + bytes * 3 / 2)) ] && break
+  sleep 0.1
+done
 size1=$(stat -c %s "$work/mixed.raw")
 kill -TERM $pid
 wait $pid
 [ "$size1" -gt "$size0" ] || fail "the audio device received nothing"
-bytes=$((44100 * 4 * 2))
 rms=$(tail -c $bytes "$work/mixed.raw" | od -An -v -t d2 -w2 | awk '{ s += $1 * $1; n++ } END { if (n) printf "%d", sqrt(s / n); else print 0 }')
 echo "RMS of the last two seconds: $rms"
 [ "$rms" -gt 100 ] || fail "the mixed audio is silent (RMS $rms)"

@@ -5,8 +5,10 @@ fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; exit 1; }
 alive() { kill -0 "$pid" 2>/dev/null; }
 
 # waitcount TEXT N [TENTHS]: waits until the log holds TEXT at least N times.
+# The limits stand far above what an idle machine takes (a mode change well
+# under a second, the menus a few seconds): a busy one may take many times that.
 waitcount() {
-  for _ in $(seq 1 "${3:-200}"); do
+  for _ in $(seq 1 "${3:-600}"); do
     local n
     n=$(grep -c "$1" "$log" 2>/dev/null)
     [ "${n:-0}" -ge "$2" ] && return 0

@@ -53,7 +53,7 @@ until_shot() {
 
 "$binary" >"$work/out" 2>"$work/err" &
 pid=$!
-waitcount "GUI mode = 2" 1 300 || fail "the menus never came up"
+waitcount "GUI mode = 2" 1 1200 || fail "the menus never came up"
 # The game's window, found once the menus are up.
 wid=$(game_window)
 [ -n "$wid" ] || fail "no window"
@@ -69,28 +69,33 @@ shot waiting
 
 # Fire launches the ship: it appears where the camera looks.
 hold f 0.3
-until_shot launched 20 ship_shown || fail "the launched ship never showed"
+until_shot launched 100 ship_shown || fail "the launched ship never showed"
 
 # Thrust up, a turn each way, then the controls let go: the ship falls
-# back and settles on the floor below its start.
+# back and settles on the floor below its start. The camera follows the
+# ship, so the picture changes in flight: screenshots until it has (a busy
+# machine may not have drawn the next frame yet). A longer thrust would
+# bring the ship down too hard.
+in_flight() {
+  moved=$(compare -metric AE "$shots/flight-launched.png" "$1" null: 2>&1)
+  [ "${moved%% *}" -gt $((W * H / 100)) ] 2>/dev/null
+}
 hold Up 0.4
-shot thrust
+until_shot thrust 100 in_flight || fail "the picture did not change in flight ($moved pixels)"
 alive || fail "the game died while thrusting"
 hold Left 0.3
 hold Right 0.3
 alive || fail "the game died while turning"
-# The camera follows the ship, so the picture changed in flight. Once the
-# ship rests on the floor and the camera has caught up, the floor fills a
-# band just below the centre of the screen, wider than any smoke trail.
-moved=$(compare -metric AE "$shots/flight-launched.png" "$shots/flight-thrust.png" null: 2>&1)
-[ "${moved%% *}" -gt $((W * H / 100)) ] 2>/dev/null || fail "the picture did not change in flight ($moved pixels)"
+# Once the ship rests on the floor and the camera has caught up, the floor
+# fills a band just below the centre of the screen, wider than any smoke
+# trail.
 below="$((W / 3))x$((H / 20))+$((W / 3))+$((H / 2 + H / 32))"
 on_floor() {
   ship_shown "$1" || return 1
   awk -v f="$(convert "$1" -crop "$below" +repage -alpha off -colorspace gray -threshold 8% -format "%[fx:mean]" info:)" \
     'BEGIN { exit !(f > 0.5) }'
 }
-until_shot landed 25 on_floor || fail "the ship did not come to rest on the floor in one piece"
+until_shot landed 250 on_floor || fail "the ship did not come to rest on the floor in one piece"
 
 # The game still takes keys: Escape pauses, "Abort game" leads back to the
 # main menu and "Exit game" quits cleanly.
@@ -106,7 +111,7 @@ else
   press Up
 fi
 xdotool key --window "$wid" Return
-for _ in $(seq 1 100); do alive || break; sleep 0.1; done
+for _ in $(seq 1 300); do alive || break; sleep 0.1; done
 alive && fail "Exit game did not quit"
 wait "$pid"
 status=$?

@@ -33,6 +33,16 @@ click() {
   sleep 0.3
 }
 erase() { for _ in $(seq 1 17); do xdotool key --window "$wid" BackSpace; done; }
+# waitfile LINE FILE: waits until FILE holds LINE (a pattern), as the game
+# writes it once it has taken the keys before.
+waitfile() {
+  for _ in $(seq 1 600); do
+    grep -q "$1" "$2" 2>/dev/null && return 0
+    alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
 
 # The only level: the start circle right above the exit.
 cat >"$work/data/levels" <<'LEVELS'
@@ -82,7 +92,7 @@ save 1 Bo 0
 
 "$binary" >"$work/out" 2>&1 &
 pid=$!
-waitcount "GUI mode = 2" 1 300 || fail "the menus never came up"
+waitcount "GUI mode = 2" 1 1200 || fail "the menus never came up"
 wid=$(game_window)
 [ -n "$wid" ] || fail "no window"
 sleep 1
@@ -92,19 +102,33 @@ waitcount "GUI mode = 3" 1 || fail "Resume game did not start the saved game"
 sleep 1
 # Fire launches the ship; once it has fallen through the exit, fire again
 # (after the level-end prompt) ends the game.
-for _ in $(seq 1 60); do
+for _ in $(seq 1 300); do
   grep -q "GUI mode = 5" "$log" && break
   press f
   sleep 0.2
 done
 waitcount "GUI mode = 5" 1 || fail "the game did not end at the exit"
-sleep 2
-import -window "$wid" "$shots/names-highscore.png"
+# The name prompt comes a frame after the game ends, and letters typed before
+# it are lost: look for its pale line of text (left of the exit's ring) over
+# the name field's blue bar.
+# pixels FILE CROP EXPR: how many pixels of the crop satisfy EXPR.
+pixels() { convert "$1" -crop "$2" +repage -alpha off -fx "$3" -format "%[fx:round(mean*w*h)]" info:; }
+prompt_shown() {
+  [ "$(pixels "$1" 200x30+160+362 "(r>0.6 && g>0.6 && b>0.7) ? 1 : 0")" -gt 500 ] &&
+    [ "$(pixels "$1" 600x12+100+406 "(b>0.6 && r<0.5 && g<0.5) ? 1 : 0")" -gt 100 ]
+}
+prompted=0
+for _ in $(seq 1 60); do
+  import -window "$wid" "$shots/names-highscore.png"
+  prompt_shown "$shots/names-highscore.png" && prompted=1 && break
+  alive || break
+  sleep 0.3
+done
+[ $prompted = 1 ] || fail "no high-score name prompt"
 erase
 xdotool type --window "$wid" --delay 100 "Zed"
 press Return
-sleep 0.5
-grep -q "^[0-9]* {Zed}$" "$conf/quellvane.dat" || fail "the high score was not stored under the typed name"
+waitfile "^[0-9]* {Zed}$" "$conf/quellvane.dat" || fail "the high score was not stored under the typed name"
 
 # "Menu", then the slots screen through "Change saved game slot" (the slot's
 # own game was deleted at the end, so the disabled "Resume game" is skipped).
@@ -120,8 +144,7 @@ xdotool type --window "$wid" --delay 100 "Rio"
 sleep 0.5
 import -window "$wid" "$shots/names-slots.png"
 click -0.36 -0.68
-sleep 0.5
-grep -q "^name {Rio}$" "$conf/savegame1.dat" || fail "the pilot's typed name did not reach the saved game: $(head -1 "$conf/savegame1.dat")"
+waitfile "^name {Rio}$" "$conf/savegame1.dat" || fail "the pilot's typed name did not reach the saved game: $(head -1 "$conf/savegame1.dat")"
 
 kill -TERM "$pid"
 wait "$pid"

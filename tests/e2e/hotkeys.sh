@@ -14,9 +14,10 @@ log=$XDG_CONFIG_HOME/marrowgate/quellvane/logfile.txt
 
 fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; echo "--- settings"; cat "$XDG_CONFIG_HOME/marrowgate/quellvane/quellvane.dat" 2>/dev/null; kill -TERM $pid 2>/dev/null; exit 1; }
 count() { local n; n=$(grep -c "$1" "$log" 2>/dev/null); echo "${n:-0}"; }
-# Waits up to 10 s for the count of a log line to reach a value.
+# waitfor TEXT N [TENTHS]: waits (30 s unless told) for the count of a log
+# line to reach a value.
 waitfor() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "${3:-300}"); do
     [ "$(count "$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
@@ -25,7 +26,7 @@ waitfor() {
 
 "$binary" >"$work/out" 2>"$work/err" &
 pid=$!
-waitfor "GUI mode = 2" 1 || fail "the menus never came up"
+waitfor "GUI mode = 2" 1 1200 || fail "the menus never came up"
 grep -q "^joysticks:$" "$log" || fail "no device enumeration in the log"
 grep -q "controller mappings from .*gamecontrollerdb.txt" "$log" || fail "the mapping file was not loaded"
 
@@ -65,17 +66,15 @@ settle || fail "the window kept resizing after the second toggle"
 # Return without Alt and Escape in the menus are the menus' keys. A late
 # resize still rebuilds the GL objects on a loaded machine, so the
 # fullscreen flag that the game writes to its settings file after every
-# window change tells a toggle apart, not the rebuild count.
+# window change tells a toggle apart, not the rebuild count. The game takes
+# its keys in order: once Alt+F4 has ended it, the two before it were seen.
 dat=$XDG_CONFIG_HOME/marrowgate/quellvane/quellvane.dat
 before=$(grep "^fullscreen " "$dat")
 [ -n "$before" ] || fail "the window changes were not written to the settings file"
-xdotool key --window "$wid" Return Escape
-sleep 0.5
-[ "$(grep "^fullscreen " "$dat")" = "$before" ] || fail "Return alone toggled fullscreen"
-grep -q "GUI mode = 4" "$log" && fail "Escape paused the menus"
-
-xdotool key --window "$wid" alt+F4
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+xdotool key --window "$wid" Return Escape alt+F4
+for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "Alt+F4 did not quit"
 wait $pid
+[ "$(grep "^fullscreen " "$dat")" = "$before" ] || fail "Return alone toggled fullscreen"
+grep -q "GUI mode = 4" "$log" && fail "Escape paused the menus"
 echo PASS

@@ -43,7 +43,7 @@ until_shot() {
   return 1
 }
 waitlog() {
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 1200); do
     grep -q "$1" "$log" 2>/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -93,7 +93,7 @@ read -r W H < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } E
 centre="$((W / 2))x$((H / 6))+$((W / 4))+$((H * 5 / 12))"
 title_shown() { [ "$(count "$1" white 10% "$centre")" -gt 200 ]; }
 title=1
-until_shot title 20 title_shown || title=0
+until_shot title 80 title_shown || title=0
 grep -q "GUI mode = 2" "$log" && fail "loading finished although its image was held back"
 
 cat "$data/jetfire.png" >"$work/slow/jetfire.png" &
@@ -102,7 +102,7 @@ waitlog "GUI mode = 2" || fail "the menus never came up"
 # Anything but black once the menus are up says the menu layer is drawn.
 lit() { awk -v f="$(convert "$1" -alpha off -colorspace gray -threshold 6% -format "%[fx:mean]" info:)" 'BEGIN { exit !(f > 0.01) }'; }
 drawn=1
-until_shot menu 25 lit || drawn=0
+until_shot menu 60 lit || drawn=0
 if [ $drawn = 0 ]; then
   echo "NOTE: the menu layer is not drawn: the picture checks are left out"
   [ $title = 1 ] && fail "a title card but no menu"
@@ -116,12 +116,14 @@ else
 column="$((W * 3 / 10))x$((H * 6 / 10))+$((W / 10))+$((H * 3 / 10))"
 faded_in() { [ "$(white_row "$1" "$column")" -ge 0 ]; }
 until_shot menu 120 faded_in || fail "the menu never faded in"
-sleep 1
-shot menu
-teal=$(count "$shots/menus-menu.png" "rgb(0,255,128)" 25%)
-[ "$teal" -gt 3000 ] || fail "no menu text in the widget colour ($teal pixels)"
-lit=$(convert "$shots/menus-menu.png" -alpha off -colorspace gray -threshold 6% -format "%[fx:mean]" info:)
-awk -v f="$lit" 'BEGIN { exit !(f > 0.05) }' || fail "no backdrop behind the menu (lit fraction $lit)"
+# The last of the fade: the menu text in its own colour over the backdrop.
+teal_text() { teal=$(count "$1" "rgb(0,255,128)" 25%); [ "$teal" -gt 3000 ]; }
+backdrop() {
+  lit=$(convert "$1" -alpha off -colorspace gray -threshold 6% -format "%[fx:mean]" info:)
+  awk -v f="$lit" 'BEGIN { exit !(f > 0.05) }'
+}
+until_shot menu 60 teal_text || fail "no menu text in the widget colour ($teal pixels)"
+until_shot menu 60 backdrop || fail "no backdrop behind the menu (lit fraction $lit)"
 
 # The buttons stand in a column on the left; the selected one is white.
 xdotool mousemove --window "$wid" 2 2
@@ -136,7 +138,7 @@ near() { local d=$(($1 - $2)); [ "${d#-}" -le $((H / 60)) ]; }
 row_not() { local r; r=$(white_row "$2" "$column"); ! near "$r" "$1" && echo "$r" >"$work/row"; }
 key_moves() {
   xdotool key --window "$wid" "$1"
-  until_shot "$2" 60 row_not "$3" || return 1
+  until_shot "$2" 80 row_not "$3" || return 1
   cat "$work/row"
 }
 row1=$(key_moves Down down1 "$row0") || fail "Down did not move the selection"
@@ -151,14 +153,19 @@ band="$((W * 3 / 10))x$((H / 20))+$((W / 10))+$((H * 3 / 10 + row2 - H / 40))"
 before=$(count "$shots/menus-down2.png" white 5% "$band")
 band_left() { [ "$(count "$1" white 5% "$band")" -lt $((before / 4)) ]; }
 xdotool key --window "$wid" Return
-until_shot settings 60 band_left || fail "Return did not open a screen"
+until_shot settings 80 band_left || fail "Return did not open a screen"
 band_back() { [ "$(count "$1" white 5% "$band")" -gt $((before / 2)) ]; }
 # The screen that closes fades out over the menu coming back: its white
-# texts can still weigh on the column in the first pictures.
-same_entry() { band_back "$1" && near "$(white_row "$1" "$column")" "$row2"; }
+# texts can still weigh on the column in the first pictures. The bright
+# core of the turning galaxy can too, wherever it has turned to by then:
+# within half an entry's height is the same entry.
+same_entry() {
+  local d=$(($(white_row "$1" "$column") - row2))
+  band_back "$1" && [ "${d#-}" -lt $((step / 2)) ]
+}
 xdotool key --window "$wid" Escape
-until_shot back 60 band_back || fail "Escape did not return to the menu"
-until_shot back 20 same_entry || fail "Escape did not bring back the same entry"
+until_shot back 80 band_back || fail "Escape did not return to the menu"
+until_shot back 30 same_entry || fail "Escape did not bring back the same entry"
 row=$row2
 
 fi

@@ -30,7 +30,7 @@ play() {
   log=$out
   "$binary" >"$out" 2>"$work/$1.err" &
   pid=$!
-  waitcount "GUI mode = 2" 1 300 || fail "$1: the menus never came up"
+  waitcount "GUI mode = 2" 1 1200 || fail "$1: the menus never came up"
   wid=$(xdotool search --onlyvisible --name '^Quellvane$' 2>/dev/null | tail -1)
   [ -n "$wid" ] || fail "$1: no window"
 
@@ -56,7 +56,7 @@ play() {
     press Up
   fi
   xdotool key --window "$wid" Return
-  for _ in $(seq 1 100); do alive || break; sleep 0.1; done
+  for _ in $(seq 1 300); do alive || break; sleep 0.1; done
   alive && fail "$1: Exit game did not quit"
   wait "$pid"
   local status=$?

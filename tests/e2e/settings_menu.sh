@@ -42,7 +42,7 @@ start() {
   "$binary" >"$work/out" 2>"$work/err" &
   pid=$!
   # Loading takes longest in a sanitizer build on a busy machine.
-  waitfor 60 logged "GUI mode = 2" || fail "the menus never came up"
+  waitfor 120 logged "GUI mode = 2" || fail "the menus never came up"
   wid=$(xdotool search --sync --limit 1 --name '^Quellvane$' 2>/dev/null | head -1)
   [ -n "$wid" ] || fail "no window"
   # The pointer rests in a corner: hovering over a widget would select it.
@@ -52,7 +52,7 @@ start() {
 keys() { xdotool key --window "$wid" "$@"; }
 quit() {
   keys alt+F4
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not quit"
   wait "$pid"
   pid=
@@ -71,7 +71,7 @@ start
 keys Down Down Return
 keys Left Left Left Left Left Down Down Left Left Left
 keys Tab Tab Tab Tab Tab Return
-waitfor 20 holds "music_vol 0.77" || fail "OK on the settings screen did not write the new music volume"
+waitfor 60 holds "music_vol 0.77" || fail "OK on the settings screen did not write the new music volume"
 quit
 for line in "sfx_vol 0.95" "sfx_pan 1" "music_vol 0.77" "hud_horizontal 30" "antialiasing 0"; do
   holds "$line" || fail "\"$line\" is not in the settings file after the first run"
@@ -83,7 +83,7 @@ first=$(grep -v '^music_vol ' "$dat")
 start
 keys Down Down Return Down Down Left
 keys Tab Tab Tab Tab Tab Return
-waitfor 20 holds "music_vol 0.76" || fail "the second run did not start from the saved music volume"
+waitfor 60 holds "music_vol 0.76" || fail "the second run did not start from the saved music volume"
 quit
 [ "$(grep -v '^music_vol ' "$dat")" = "$first" ] ||
   fail "the second run changed other settings: $(diff <(echo "$first") <(grep -v '^music_vol ' "$dat"))"

@@ -19,8 +19,10 @@ pid=
 fail() { echo "FAIL: $*"; echo "--- log"; cat "$log" 2>/dev/null; echo "--- data file"; cat "$dat" 2>/dev/null
          [ -n "$pid" ] && kill -TERM $pid 2>/dev/null; exit 1; }
 count() { local n; n=$(grep -c "$1" "$log" 2>/dev/null); echo "${n:-0}"; }
+# waitfor TEXT N [TENTHS]: waits (30 s unless told) for the count of a log
+# line to reach a value.
 waitfor() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "${3:-300}"); do
     [ "$(count "$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
@@ -32,7 +34,7 @@ waitfor() {
 run() {
   "$binary" >"$work/out" 2>"$work/err" &
   pid=$!
-  waitfor "GUI mode = 2" 1 || fail "the menus never came up"
+  waitfor "GUI mode = 2" 1 1200 || fail "the menus never came up"
   local wid
   wid=$(xdotool search --sync --limit 1 --name '^Quellvane$' 2>/dev/null | head -1)
   [ -n "$wid" ] || fail "no window"
@@ -44,7 +46,7 @@ run() {
   done
   [ "$(count "OSG context ID = ")" -ge 1 ] || fail "Alt+Return did not toggle fullscreen"
   xdotool key --window "$wid" alt+F4
-  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   kill -0 $pid 2>/dev/null && fail "Alt+F4 did not quit"
   wait $pid
   pid=

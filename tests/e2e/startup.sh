@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; echo "--- terminal"; cat "$work/out" 2>/dev/null; echo
 pid=$!
 
 # Wait until the loading thread has ended and the menus are up (mode 2).
-for _ in $(seq 1 300); do
+for _ in $(seq 1 1200); do
   grep -q "GUI mode = 2" "$log" 2>/dev/null && break
   kill -0 $pid 2>/dev/null || fail "the game ended early"
   sleep 0.1
@@ -34,7 +34,7 @@ wid=$(xdotool search --sync --limit 1 --name '^Quellvane$' 2>/dev/null | head -1
 [ -n "$wid" ] || fail "no window"
 xdotool mousemove --window "$wid" 10 10
 xdotool key --window "$wid" alt+F4
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then
   # Without a window manager the key may not reach the window: SIGTERM
   # becomes the same quit event.
@@ -55,7 +55,7 @@ grep -q "Closing SoundManager" "$work/err" && fail "stdout reached stderr"
 pid=$!
 # The first run's log also reached the menus, so only a log without its
 # shutdown lines counts (a slow start may not have truncated it yet).
-for _ in $(seq 1 600); do
+for _ in $(seq 1 1200); do
   [ "$(grep -c "Closing SoundManager" "$log" 2>/dev/null)" = 0 ] && grep -q "GUI mode = 2" "$log" 2>/dev/null && break
   sleep 0.1
 done

@@ -23,7 +23,7 @@ source "$(dirname "$0")/common.sh"
 
 "$binary" >"$work/out" 2>&1 &
 pid=$!
-waitcount "GUI mode = 2" 1 600 || fail "the menus never came up"
+waitcount "GUI mode = 2" 1 1200 || fail "the menus never came up"
 
 wid=$(xdotool search --sync --limit 1 --name '^Quellvane$' 2>/dev/null | head -1)
 [ -n "$wid" ] || fail "no window"
@@ -32,23 +32,27 @@ read -r SW SH < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 }
 echo "screen ${SW}x${SH}, window ${WIDTH}x${HEIGHT}+${X}+${Y}"
 grep -q "Viewport = ${WIDTH}x${HEIGHT}" "$log" || fail "the views were not set to the window's ${WIDTH}x${HEIGHT}"
 
-# Let the title's glow and the score table settle, then look.
-sleep 3
 shot=$shots/window-fit.png
-import -window root "$shot" || fail "no screenshot"
-kill -0 "$pid" 2>/dev/null || fail "the game ended early"
 # pixels CROP EXPR: how many pixels of the window's crop satisfy EXPR.
 pixels() {
   convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -crop "$1" +repage -alpha off \
     -fx "$2" -format "%[fx:round(mean*w*h)]" info:
 }
-# The title's bright teal letters fill a band in the upper third.
-title=$(pixels "$((WIDTH * 6 / 10))x$((HEIGHT * 22 / 100))+$((WIDTH * 2 / 10))+$((HEIGHT * 10 / 100))" \
-  "(g>0.75 && b>0.55 && r<0.75)?1:0")
+# The title's glow and the score table settle over the first frames: look
+# until the picture passes (a second or two on an idle machine).
+for _ in $(seq 1 60); do
+  sleep 0.5
+  import -window root "$shot" || fail "no screenshot"
+  kill -0 "$pid" 2>/dev/null || fail "the game ended early"
+  # The title's bright teal letters fill a band in the upper third.
+  title=$(pixels "$((WIDTH * 6 / 10))x$((HEIGHT * 22 / 100))+$((WIDTH * 2 / 10))+$((HEIGHT * 10 / 100))" \
+    "(g>0.75 && b>0.55 && r<0.75)?1:0")
+  # No menu text (widget green) in the window's right-most strip.
+  edge=$(pixels "$((WIDTH * 15 / 1000))x${HEIGHT}+$((WIDTH - WIDTH * 15 / 1000))+0" "(g>0.6 && r<0.5)?1:0")
+  [ "$title" -gt 1000 ] && [ "$edge" -eq 0 ] && break
+done
 echo "title pixels: $title"
 [ "$title" -gt 1000 ] || fail "the title is not inside the window ($title pixels)"
-# No menu text (widget green) in the window's right-most strip.
-edge=$(pixels "$((WIDTH * 15 / 1000))x${HEIGHT}+$((WIDTH - WIDTH * 15 / 1000))+0" "(g>0.6 && r<0.5)?1:0")
 echo "right edge pixels: $edge"
 [ "$edge" -eq 0 ] || fail "menu text runs off the right edge ($edge pixels)"
 

@@ -19,12 +19,14 @@ namespace
 {
 typedef int (*FuzzEntry)(const uint8_t*, size_t);
 
-// The fuzzer refuses inputs over 100 ms; a replay beside the other test
-// programs on a busy machine gets ten times that, the sanitizer build fifty.
+// A guard against inputs that hang rather than a measure of speed: the
+// slowest committed input takes a few tens of milliseconds on an idle
+// machine, and a replay beside the other test programs on a busy one may
+// take many times that; the sanitizer build is several times slower again.
 #ifdef __SANITIZE_ADDRESS__
-const double kSlowInputSeconds = 5.0;
+const double kSlowInputSeconds = 10.0;
 #else
-const double kSlowInputSeconds = 1.0;
+const double kSlowInputSeconds = 2.0;
 #endif
 
 void replay(const std::string& target, FuzzEntry entry)

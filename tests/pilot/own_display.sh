@@ -16,7 +16,7 @@ trap 'exit 143' TERM INT
 # accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 xpid=$!
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   [ -s "$dir/display" ] && break
   kill -0 "$xpid" 2>/dev/null || break
   sleep 0.05

@@ -85,7 +85,9 @@ void SoakDriver::beforeFrame(double seconds, double endSeconds)
             return;
         setUp();
     }
-    if (!mFinishing && seconds >= endSeconds)
+    ++mFramesSetUp;
+    const bool played = !mStats.games.empty() || mFramesSetUp >= kFirstGameFrames;
+    if (!mFinishing && seconds >= endSeconds && played)
     {
         mFinishing = true;
         mSteps.clear();

@@ -37,8 +37,11 @@ public:
     void tourFirst() { mTourFirst = true; }
 
     // Called before every frame; `seconds` since the soak began. Once past
-    // `endSeconds` it heads for the main menu and leaves through "Exit game".
+    // `endSeconds` it heads for the main menu and leaves through "Exit game",
+    // but not before a game has been started or kFirstGameFrames frames have
+    // passed at the menus: a busy machine draws few frames in the time.
     void beforeFrame(double seconds, double endSeconds);
+    static constexpr int kFirstGameFrames = 1000;
 
     // The screen the loop ended on (the goodbye screen after "Exit game").
     void afterLoop();
@@ -96,6 +99,7 @@ private:
     int mStepFrame = 0;
     bool mGiveUp = false; // set by a step that cannot succeed any more
     bool mSetUp = false;
+    int mFramesSetUp = 0;     // frames since the menus first came up
     bool mFinishing = false;
     int mLastMode = -1;
     bool mMouseLeftDown = false;

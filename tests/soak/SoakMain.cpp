@@ -249,7 +249,8 @@ int main(int argc, char** argv)
     }
     if (gDriver->stats().games.empty())
     {
-        std::fprintf(stderr, "soak: FAIL: no game was started\n");
+        std::fprintf(stderr, "soak: FAIL: no game was started in %d frames at the menus\n",
+                     SoakDriver::kFirstGameFrames);
         ok = false;
     }
     // Allocator caches and sanitizer quarantine settle in the first minutes;
