@@ -52,12 +52,6 @@ void lufclose(LUFILE* source)
 namespace
 {
 thread_local unsigned long long fileAccesses = 0;
-
-size_t readFile(LUFILE* source, void* buffer, size_t size)
-{
-    ++fileAccesses;
-    return std::fread(buffer, 1, size, source->file);
-}
 } // namespace
 
 unsigned long long zipFileAccessCount()
@@ -67,6 +61,12 @@ unsigned long long zipFileAccessCount()
 
 namespace
 {
+size_t readFile(LUFILE* source, void* buffer, size_t size)
+{
+    ++fileAccesses;
+    return std::fread(buffer, 1, size, source->file);
+}
+
 voidpf ZCALLBACK lufOpen(voidpf, const void* source, int mode)
 {
     // Reading only: the reader never writes an archive.
