@@ -3,12 +3,13 @@
 // vertex, so that the fragment shader reads the glyph at interpolated
 // coordinates: on the software rasterizer every glyph read costs as much as
 // a lit scene pixel, and the library's own outline takes ten of them.
-#pragma import_defines( BACKDROP_COLOR, SHADOW, OUTLINE)
+#pragma import_defines( BACKDROP_COLOR, SHADOW, OUTLINE, GLYPH_LAYER)
 #pragma import_defines( SIGNED_DISTANCE_FIELD, TEXTURE_DIMENSION, GLYPH_DIMENSION)
 
 varying vec2 texCoord;
 varying vec4 vertexColor;
-#ifdef OUTLINE
+// The glyph layer of an outlined text reads no outline.
+#if defined(OUTLINE) && !defined(GLYPH_LAYER)
 varying vec4 outlineTaps0;
 varying vec4 outlineTaps1;
 #endif
@@ -26,7 +27,7 @@ void main()
     gl_ClipVertex = gl_ModelViewMatrix * gl_Vertex;
     texCoord = gl_MultiTexCoord0.xy;
     vertexColor = gl_Color;
-#ifdef OUTLINE
+#if defined(OUTLINE) && !defined(GLYPH_LAYER)
     // The outline reaches this far from the glyph's edge, in texture units:
     // the backdrop offset is a fraction of the glyph's size.
     float r = float(OUTLINE) * float(GLYPH_DIMENSION) / float(TEXTURE_DIMENSION);

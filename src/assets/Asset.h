@@ -278,7 +278,7 @@ public:
     // Builds programs 0..51 and sets mMaxLightsPerNode from the point-light variants.
     void buildPrograms();
     // Lets the font library use the text shaders of the data directory only
-    // when they are there and link.
+    // when they are there and link, and makes the program of text layers.
     void checkTextShaders();
 
     // --- textures, materials and shared state
@@ -313,6 +313,9 @@ public:
     std::map<OsgTexture, osg::ref_ptr<osg::Texture2D>> mTextures;
     osg::ref_ptr<osg::Texture2D> mCrossSectionTexture;
     std::map<OsgProgram, osg::ref_ptr<osg::Program>> mPrograms;
+    // Our text shaders, for the two layers of outlined texts; null when the
+    // font library uses its own.
+    osg::ref_ptr<osg::Program> mTextLayersProgram;
     osg::ref_ptr<osg::Uniform> mGlowOnUniform;
     osg::ref_ptr<osg::Uniform> mGlowOffUniform;
     osg::Vec4f mTimer;

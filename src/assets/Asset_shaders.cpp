@@ -231,25 +231,38 @@ void Asset::checkTextShaders()
     const char* const vertexFile = "shaders/osgText_Text.vert";
     const char* const fragmentFile = "shaders/osgText_Text.frag";
     MyFindFileCallback::hide({});
+    mTextLayersProgram = nullptr;
     std::string vertexSource, fragmentSource;
     const bool found = loadShaderSource(vertexFile, vertexSource) & loadShaderSource(fragmentFile, fragmentSource);
     bool usable = found;
-    if (found && mCompilePrograms && mCanCompile)
+    // The widest uses: an outline, with the defines the library gives it,
+    // drawn into the scene pass's two targets in one pass, and as the two
+    // layers of an outlined text blended as premultiplied colour.
+    const std::string defines = "#define USE_MRT\n#define OUTLINE 0.13\n#define BACKDROP_COLOR vec4(0.0, 0.0, 0.0, 1.0)\n"
+                                "#define TEXTURE_DIMENSION 1024\n#define GLYPH_DIMENSION 32\n";
+    for (const char* layer : {"", "#define OUTLINE_LAYER\n#define PREMULTIPLIED_ALPHA\n",
+                              "#define GLYPH_LAYER\n#define PREMULTIPLIED_ALPHA\n"})
     {
-        // The widest use: an outline, with the defines the library gives
-        // it, drawn into the scene pass's two targets.
-        const std::string defines = "#define USE_MRT\n#define OUTLINE 0.13\n#define BACKDROP_COLOR vec4(0.0, 0.0, 0.0, 1.0)\n"
-                                    "#define TEXTURE_DIMENSION 1024\n#define GLYPH_DIMENSION 32\n";
+        if (!usable || !mCompilePrograms || !mCanCompile)
+            break;
         osg::ref_ptr<osg::Program> program = new osg::Program;
-        program->addShader(new osg::Shader(osg::Shader::VERTEX, composeShaderSource(defines, vertexSource)));
-        program->addShader(new osg::Shader(osg::Shader::FRAGMENT, composeShaderSource(defines, fragmentSource)));
+        program->addShader(new osg::Shader(osg::Shader::VERTEX, composeShaderSource(defines + layer, vertexSource)));
+        program->addShader(
+            new osg::Shader(osg::Shader::FRAGMENT, composeShaderSource(defines + layer, fragmentSource)));
         program->compileGLObjects(*gState);
         osg::Program::PerContextProgram* pcp = program->getPCP(*gState);
         usable = pcp && pcp->isLinked();
         program->releaseGLObjects(gState.get());
     }
     if (usable)
+    {
+        // One program for the layers of every outlined text; the defines in
+        // effect where a text is drawn pick its variant.
+        mTextLayersProgram = new osg::Program;
+        mTextLayersProgram->addShader(new osg::Shader(osg::Shader::VERTEX, vertexSource));
+        mTextLayersProgram->addShader(new osg::Shader(osg::Shader::FRAGMENT, fragmentSource));
         return;
+    }
     std::cout << "Asset::checkTextShaders() - \"" << vertexFile << "\" and \"" << fragmentFile << "\" "
               << (found ? "did not link" : "are not both there") << ", texts use the font library's own shaders"
               << std::endl;
@@ -261,6 +274,8 @@ void Asset::releaseGLObjects(osg::State* state)
     for (auto& program : mPrograms)
         if (program.second.valid())
             program.second->releaseGLObjects(state);
+    if (mTextLayersProgram.valid())
+        mTextLayersProgram->releaseGLObjects(state);
     for (auto& texture : mTextures)
         if (texture.second.valid())
             texture.second->releaseGLObjects(state);

@@ -22,6 +22,7 @@
 #include "gui/TextWidget.h"
 #include "render/Galaxy.h"
 #include "render/GeneralView.h"
+#include "render/TextLayers.h"
 
 GUI* gGUI = nullptr;
 
@@ -48,6 +49,7 @@ osgText::Text* makeCornerText()
     t->setColor(gWidgetColor);
     t->setBackdropType(osgText::Text::OUTLINE);
     t->setBackdropColor(gWidgetBackdropColor);
+    TextLayers::attach(t);
     return t;
 }
 } // namespace

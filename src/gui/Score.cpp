@@ -4,6 +4,7 @@
 
 #include "assets/Asset.h"
 #include "core/utility.h"
+#include "render/TextLayers.h"
 
 namespace
 {
@@ -22,6 +23,7 @@ osgText::Text* makeScoreText(bool name)
     t->setColorGradientCorners(gWidgetTopColor, gWidgetBottomColor, gWidgetBottomColor, gWidgetTopColor);
     t->setBackdropType(osgText::Text::OUTLINE);
     t->setBackdropColor(gWidgetBackdropColor);
+    TextLayers::attach(t);
     t->setAlignment(name ? osgText::Text::RIGHT_BASE_LINE : osgText::Text::LEFT_BASE_LINE);
     t->setPosition(osg::Vec3f(name ? -0.016f : 0.016f, 0.0f, 0.0f));
     return t;

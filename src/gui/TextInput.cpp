@@ -2,6 +2,7 @@
 
 #include "assets/Asset.h"
 #include "core/Globals.h"
+#include "render/TextLayers.h"
 
 namespace
 {
@@ -48,6 +49,7 @@ void TextInput::init(int n)
         t->setBackdropType(osgText::Text::OUTLINE);
         t->setBackdropColor(gWidgetBackdropColor);
         t->setBackdropOffset(0.13f);
+        TextLayers::attach(t);
         t->setText(emptyMark(i));
         mCells.push_back(t);
         mGeode->addDrawable(t);

@@ -6,6 +6,7 @@
 
 #include "assets/Asset.h"
 #include "audio/SoundManager.h"
+#include "render/TextLayers.h"
 
 const osg::Vec4f gWidgetColor(0.0f, 1.0f, 0.5f, 1.0f);
 const osg::Vec4f gWidgetInactiveColor(0.0f, 0.4f, 0.2f, 1.0f);
@@ -173,6 +174,7 @@ osgText::Text* Widget::createText(std::string text)
     t->setBackdropType(osgText::Text::OUTLINE);
     t->setBackdropColor(gWidgetBackdropColor);
     t->setBackdropOffset(0.13f);
+    TextLayers::attach(t);
     t->setText(text);
     return t;
 }

@@ -13,6 +13,7 @@
 
 #include "assets/Asset.h"
 #include "player/EnergyBar.h"
+#include "render/TextLayers.h"
 
 namespace
 {
@@ -64,6 +65,7 @@ osgText::Text* makeText(float size, const osg::Vec4f& color, osgText::Text::Alig
     {
         t->setBackdropType(osgText::Text::OUTLINE);
         t->setBackdropColor(kBackdropColor);
+        TextLayers::attach(t);
     }
     return t;
 }

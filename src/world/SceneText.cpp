@@ -8,6 +8,7 @@
 #include "core/Game.h"
 #include "core/Globals.h"
 #include "core/utility.h"
+#include "render/TextLayers.h"
 
 const osg::Vec4f gSTTopColor(0.9f, 0.9f, 0.9f, 1.0f);
 const osg::Vec4f gSTBottomColor(0.6f, 0.6f, 0.9f, 1.0f);
@@ -19,6 +20,8 @@ SceneText::SceneText() : mTextDrawable(new osgText::Text), mGeode(new osg::Geode
     mTextDrawable->setAxisAlignment(osgText::TextBase::XZ_PLANE);
     mTextDrawable->setLineSpacing(0.2f);
     mTextDrawable->setMaximumWidth(0.0f);
+    // Level texts have an outline; pop-ups, drawn by the same object, not.
+    TextLayers::attach(mTextDrawable.get());
     mGeode->addDrawable(mTextDrawable.get());
     osg::StateSet* ss = mGeode->getOrCreateStateSet();
     ss->setMode(GL_BLEND, osg::StateAttribute::ON);
