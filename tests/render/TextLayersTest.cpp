@@ -20,9 +20,9 @@ namespace
 {
 // The text's pixels are those that differ from the frame drawn without it;
 // its glyph bodies those at least 75% as bright as its brightest, drawn
-// without the outline. Returns the least fraction of its brightness a body
-// pixel keeps with the outline (1 when none darkens).
-float worstBodyPixel(const Image& empty, const Image& plain, const Image& outlined, const std::string& what)
+// without the outline. Each body pixel must keep 90% of its brightness
+// with the outline.
+void expectBodiesKept(const Image& empty, const Image& plain, const Image& outlined, const std::string& what)
 {
     float brightest = 0.0f;
     for (int y = 0; y < plain.height; ++y)
@@ -51,7 +51,6 @@ float worstBodyPixel(const Image& empty, const Image& plain, const Image& outlin
     if (worst < 0.9f)
         ADD_FAILURE() << what << ": a body pixel at " << worstX << ", " << worstY << " keeps " << worst
                       << " of its brightness with the outline";
-    return worst;
 }
 
 // Draws the frame three times: without the text, with it plain, with its
@@ -74,7 +73,7 @@ void checkBodies(const std::function<void(bool)>& show, osgText::Text* text, con
     const Image outlined = draw();
     saveScreenshot(plain, what + "-plain");
     saveScreenshot(outlined, what + "-outlined");
-    worstBodyPixel(empty, plain, outlined, what);
+    expectBodiesKept(empty, plain, outlined, what);
 }
 } // namespace
 
